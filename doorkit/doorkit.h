@@ -1,0 +1,205 @@
+// The door kit: everything between the game and the caller.
+//
+// The kit reads the control file and the command-line switches, finds and
+// reads the board's drop file, opens the caller's line (an inherited telnet
+// socket, the BBS's stdio or pty, a serial device the sysop names, or the
+// sysop's own terminal in local mode), and offers the game a small set of
+// screen and keyboard operations: clear, write, colour, cursor, screen files,
+// single keys, an edited line and a number.  It watches the carrier, the
+// caller's time and inactivity, and ends the visit by throwing `VisitEnded`
+// when any of them runs out, so that the game's entry runs its end-of-visit
+// routine exactly once.
+//
+// Sections of this header, by file:
+//   dropfiles.cpp    CallerInfo and the drop-file readers
+//   line.cpp         Line and its backends (stdio, telnet socket, serial)
+//   door.cpp         Door: output, input, watches, status line
+//   init.cpp         DoorInit: switches, control file, drop file, line
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/controlfile.h"
+
+namespace doorkit {
+
+// DropType, DoorSettings and the control-file reader live in shared/, where
+// teskcfg finds them too.
+using tesk::DoorSettings;
+using tesk::DropType;
+using tesk::PortSetting;
+using tesk::SerialDriver;
+
+// ---------------------------------------------------------------- dropfiles.cpp
+
+// What the board told us about the caller and the line.
+struct CallerInfo {
+  std::string firstName;        // at most 30 characters, case kept
+  std::string lastName;         // at most 30 characters, inner blanks kept
+  std::string alias;
+  bool local = true;
+  bool ansi = true;
+  int minutesLeft = 999;
+  int node = 0;                 // 0: the file does not say
+  int comPort = 0;              // 0: none or local
+  int commType = 0;             // DOOR32.SYS: 0 local, 1 serial, 2 telnet
+  long socketHandle = -1;       // DOOR32.SYS line 2 for comm type 2
+  int security = 0;
+  int screenLength = 24;
+  std::string bbsName;          // empty when the file does not carry it
+  std::string sysopName;
+};
+
+// ---------------------------------------------------------------- exit
+
+// The one way a visit unwinds to the program's entry.  `exitCode` is the code
+// the exit log reads (0 normal, 1 carrier lost, 2 time limit, 3 inactivity,
+// 4 no DORINFO1.DEF, 9 no DOOR.SYS, ...); `errorNumber` is set for a run-time
+// error (a DOS or I/O error number such as 2 or 100), which is what the log
+// calls an error address.
+class VisitEnded : public std::exception {
+ public:
+  explicit VisitEnded(int exitCode) : exitCode_(exitCode) {}
+  static VisitEnded RuntimeError(int errorNumber, std::string where = {}) {
+    VisitEnded e(errorNumber);
+    e.errorNumber_ = errorNumber;
+    e.where_ = std::move(where);
+    return e;
+  }
+  int exitCode() const { return exitCode_; }
+  bool isRuntimeError() const { return errorNumber_.has_value(); }
+  int errorNumber() const { return errorNumber_.value_or(0); }
+  const std::string& where() const { return where_; }
+  const char* what() const noexcept override { return "visit ended"; }
+
+ private:
+  int exitCode_;
+  std::optional<int> errorNumber_;
+  std::string where_;
+};
+
+// ---------------------------------------------------------------- line.cpp
+
+// One byte stream to the caller.  Writes are raw bytes as they go on the wire
+// (the telnet backend does its own escaping); reads return one byte.
+class Line {
+ public:
+  virtual ~Line() = default;
+  // Queue bytes; they go out at Flush.
+  virtual void Write(std::string_view bytes) = 0;
+  // Send everything queued in as few writes as possible.  A failed write is a
+  // dropped carrier: it throws VisitEnded.
+  virtual void Flush() = 0;
+  // Wait up to `timeoutMs` (negative: forever) for one byte.  Returns the
+  // byte 0..255, or -1 on time-out.  End of input, EIO and the like throw
+  // VisitEnded (carrier lost).
+  virtual int ReadByte(int timeoutMs) = 0;
+  // True while the line is connected (the serial backend asks the modem).
+  virtual bool Carrier() { return true; }
+};
+
+// A line in memory, for tests: scripted input, captured output.  When the
+// script runs out, a read behaves as a dropped carrier.
+class MemoryLine : public Line {
+ public:
+  explicit MemoryLine(std::string input = {}) : input_(std::move(input)) {}
+  void Write(std::string_view bytes) override { pending_.append(bytes); }
+  void Flush() override {
+    if (!pending_.empty()) ++flushes_;
+    output_ += pending_;
+    pending_.clear();
+  }
+  int ReadByte(int) override;
+  void Type(std::string_view keys) { input_.append(keys); }
+  const std::string& output() const { return output_; }
+  void ClearOutput() { output_.clear(); }
+  int flushes() const { return flushes_; }
+
+ private:
+  std::string input_;
+  size_t pos_ = 0;
+  std::string pending_;
+  std::string output_;
+  int flushes_ = 0;
+};
+
+// ---------------------------------------------------------------- door.cpp
+
+// The screen and keyboard the game talks to.  Every operation shows on the
+// caller's terminal and, where one exists, on the sysop's local screen.
+class Door {
+ public:
+  // A door over a given line, for tests and for the local console.
+  Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller);
+  ~Door();
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  const DoorSettings& settings() const;
+  const CallerInfo& caller() const;
+  bool colour() const;   // ANSI colour allowed on the caller's side
+
+  // Output.  Texts are CP437 bytes.
+  void ClearScreen();
+  void WriteText(std::string_view text);
+  void WriteLine(std::string_view text);
+  void SetColour(int colour);       // 0..15; the current colour costs nothing
+  void SetBackground(int colour);   // 0..7
+  void MoveCursor(int column, int row);
+  // Shows a screen file from the game directory as it stands (its ANSI art
+  // kept); a missing file shows "File <name> missing - please inform sysop".
+  void ShowScreenFile(const std::string& name);
+  // Bytes that go out as they are: no control-character filtering.  For the
+  // kit's own sequences and screen files only.
+  void WriteRaw(std::string_view bytes);
+  void Flush();
+  int currentColour() const;
+
+  // Input.  Every wait flushes the output first.
+  char WaitKey();
+  std::string ReadLine(int maxLength);
+  int32_t ReadNumber();
+
+  // The watches: minutes left on this call (after the MAXTIME cap).
+  int MinutesLeft() const;
+
+  // The sysop's local screen, where one exists beside the caller's line:
+  // messages meant for the sysop only (the exit log's lines).
+  void WriteLocal(std::string_view text);
+
+  // Restores the terminal and closes the line; called at the very end.
+  void Close();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// ---------------------------------------------------------------- init.cpp
+
+// Reads the switches, the control file (the name handed over, with the /M
+// suffix, falling back to "ddplus.ctl") and the drop file, opens the line,
+// and runs the local log-on where the visit is local.  Failures that the
+// door reports itself (a missing control file, "Invalid parameter", a bad
+// switch, a missing drop file) throw VisitEnded with the right exit code
+// after writing their message to the local screen.
+std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& controlFileName);
+
+// A local console with no drop file and no control file: for teskcfg.
+std::unique_ptr<Door> OpenLocalConsole();
+
+// The one name resolver: finds `name` in `directory` without regard to case
+// and gives the path of the existing file, or the path under the name as
+// given when none exists (so files are created under one consistent case).
+std::string ResolveFileName(const std::string& directory, const std::string& name);
+
+}  // namespace doorkit

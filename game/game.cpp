@@ -1,0 +1,4 @@
+// The visit's main line.
+#include "game/game.h"
+
+int RunGame(int, char**) { return 0; }

@@ -1,0 +1,34 @@
+// One visit, one context.
+//
+// Everything a visit holds that the old program kept in process-wide values:
+// the caller's line, the names the board gave, the roster and the caller's
+// slot, the log-on flags, the loaded tables and the random generator.  Every
+// operation of the game takes a Visit& first; there are no mutable globals,
+// so a test builds a visit around a scripted line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "doorkit/doorkit.h"
+#include "game/data/roster.h"
+#include "game/random.h"
+
+struct Visit {
+  doorkit::Door& door;
+  RandomGenerator rng;
+
+  std::string firstName;   // as the board gave it, at most 30 characters
+  std::string lastName;
+
+  PlayerRoster roster;
+  int slot = 0;            // the caller's SlotNumber, 0 before the lookup
+  int count = 0;           // the player count
+  bool entered = false;    // from here on every end of the visit saves
+  bool leave = false;      // declined to join, or the game is full
+  bool killedToday = false;
+  bool churchVisited = false;
+  char menuKey = 0;
+
+  explicit Visit(doorkit::Door& d) : door(d) {}
+};

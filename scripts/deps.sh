@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when missing.
+# As root it runs apt-get itself; otherwise it prints the one line to run.
+# Usage: scripts/deps.sh build|test
+set -euo pipefail
+want=(cmake g++ make pkg-config)
+if [ "${1:-build}" = test ]; then
+  want+=(libgtest-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat)
+fi
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "Some packages are missing. Run this once, then try again:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi

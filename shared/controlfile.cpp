@@ -1,0 +1,2 @@
+// Reading the control file and the switches.
+#include "shared/controlfile.h"
