@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "shared/controlfile.h"
+#include "doorkit/dropfiles.h"
 
 namespace doorkit {
 

@@ -66,6 +66,29 @@ struct DoorSettings {
   std::vector<std::pair<std::string, std::string>> otherLines;
 };
 
-// Reading (controlfile.cpp) is declared below by its owner.
+// ---------------------------------------------------------------- controlfile.cpp
+
+// The outcome of reading the switches or the file: ok, or the text of the
+// "ERROR: " message the door shows before it stops.
+struct [[nodiscard]] ReadResult {
+  bool ok = true;
+  std::string error;   // "Invalid parameter", or a switch's own complaint
+};
+
+// Applies the command-line switches (argv[1..]) to the settings.  /N must be
+// a decimal 1..255 (0 becomes 1), /M letters and digits only, /P an existing
+// directory (it gets the platform's separator at its end); anything else
+// refuses with a message.
+ReadResult ParseSwitches(const std::vector<std::string>& args, DoorSettings& settings);
+
+// The control-file name to open: the name handed over (cut to 79
+// characters) with the /M suffix between base name and extension.
+std::string ControlFileName(const std::string& handed, const std::string& suffix);
+
+// Applies the control file's text (DOS or Unix line ends) to the settings,
+// by keyword, in any order, a later line overriding an earlier one.  /L is
+// applied by the caller afterwards.  An unknown BBSTYPE word, a BBSTYPE with
+// no word, or a STATUS other than ON/OFF gives "Invalid parameter".
+ReadResult ReadControlFile(std::string_view text, DoorSettings& settings);
 
 }  // namespace tesk

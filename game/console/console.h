@@ -1,0 +1,59 @@
+// The game's console routines, on top of the door kit.
+//
+// Writers that turn the backtick colour codes of stored texts into colour
+// changes, the pause and key tests of every menu, column fitting of names and
+// numbers, the two text-file pagers, the standard screen layout (header,
+// divider, menu rows, prompt) and two small file routines.
+//
+// Sections, by file:
+//   console.cpp   writers, pause, key tests, fitting, text helpers
+//   pagers.cpp    ShowNews, ShowTextFile, ColourHelp
+//   screen.cpp    the standard layout: Header, Divider, MenuRow, Prompt
+//   files.cpp     FileExists, DeleteFile (through the kit's name resolver)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Visit;
+
+// ---------------------------------------------------------------- console.cpp
+void WriteColoured(Visit& v, std::string_view text);
+void WriteColouredLine(Visit& v, std::string_view text);
+void WriteLineInColour(Visit& v, std::string_view text, int colour);
+void WriteLineLeadColour(Visit& v, std::string_view text);
+void Pause(Visit& v);
+bool KeyInSet(std::string_view allowed, char key);
+// Waits until the upper-cased key is in `allowed` and returns it.
+char AskKey(Visit& v, std::string_view allowed);
+std::string LongToText(int64_t number);
+std::string PadNumber(int64_t number, int width);
+std::string PadName(std::string_view text, int width);
+std::string WidenForCodes(std::string_view text);
+std::string TrimRight(std::string_view text);
+std::string UpperText(std::string_view text);
+char UpperKey(char key);
+std::string StripCodes(std::string_view text);
+bool SameInitial(std::string_view name, std::string_view typed);
+
+// ---------------------------------------------------------------- pagers.cpp
+void ShowNews(Visit& v, const std::string& fileName);
+void ShowTextFile(Visit& v, const std::string& fileName);
+void ColourHelp(Visit& v);
+
+// ---------------------------------------------------------------- screen.cpp
+// The standard layout: ClearScreen, "       Gullwrack: " in 9 and the title
+// in 15; the divider of 7 blanks and 67 characters of a two-character motif
+// ("=+", "=|", "||", "#|", "~|", "=~") in the given colour.
+void Header(Visit& v, std::string_view title);
+void Divider(Visit& v, std::string_view motif, int colour = 6);
+// "       (" key ")" label in the standard colours; the key may carry its own
+// colour code ("`%V").
+void MenuRow(Visit& v, std::string_view key, std::string_view label, int labelColour);
+// A blank line, "       Enter Choice: ", one key, a blank line; the key upper-cased.
+char Prompt(Visit& v);
+
+// ---------------------------------------------------------------- files.cpp
+bool FileExists(Visit& v, const std::string& name);
+void DeleteFile(Visit& v, const std::string& name);
