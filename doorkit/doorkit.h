@@ -76,6 +76,18 @@ class VisitEnded : public std::exception {
     return e;
   }
   int exitCode() const { return exitCode_; }
+  // What the process hands back to the BBS: 0 only for a visit that really
+  // ended well, so that a board never records a failed door as a success.
+  // By default a run-time error gives 1 and a non-zero exit code itself.
+  int processStatus() const {
+    if (processStatus_) return *processStatus_;
+    if (isRuntimeError()) return 1;
+    return exitCode_;
+  }
+  VisitEnded& withProcessStatus(int status) {
+    processStatus_ = status;
+    return *this;
+  }
   bool isRuntimeError() const { return errorNumber_.has_value(); }
   int errorNumber() const { return errorNumber_.value_or(0); }
   const std::string& where() const { return where_; }
@@ -84,6 +96,7 @@ class VisitEnded : public std::exception {
  private:
   int exitCode_;
   std::optional<int> errorNumber_;
+  std::optional<int> processStatus_;
   std::string where_;
 };
 
