@@ -9,7 +9,8 @@
 //   console.cpp   writers, pause, key tests, fitting, text helpers
 //   pagers.cpp    ShowNews, ShowTextFile, ColourHelp
 //   screen.cpp    the standard layout: Header, Divider, MenuRow, Prompt
-//   files.cpp     FileExists, DeleteFile (through the kit's name resolver)
+//   files.cpp     FileExists, DeleteFile (through the kit's name resolver),
+//                 and the DOS and I/O error numbers of file errors
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,9 @@ void ShowTextFile(Visit& v, const std::string& fileName);
 void ColourHelp(Visit& v);
 
 // ---------------------------------------------------------------- screen.cpp
+// 7 blanks and 67 characters of the motif, beginning and ending with its
+// first character.
+std::string DividerText(std::string_view motif);
 // The standard layout: ClearScreen, "       Gullwrack: " in 9 and the title
 // in 15; the divider of 7 blanks and 67 characters of a two-character motif
 // ("=+", "=|", "||", "#|", "~|", "=~") in the given colour.
@@ -55,5 +59,30 @@ void MenuRow(Visit& v, std::string_view key, std::string_view label, int labelCo
 char Prompt(Visit& v);
 
 // ---------------------------------------------------------------- files.cpp
+// The error numbers a file error carries into the error log.
+enum : int {
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosBadFileHandle = 6,
+  kIoReadError = 100,      // also a short read: past the end of a typed file
+  kIoWriteError = 101,     // also a full disk
+  kDiskWriteProtected = 150,
+};
+enum class FileOp { Read, Write };
+
+// Maps an errno value to the DOS or I/O error number of the log: ENOENT 2,
+// ENOTDIR 3, EMFILE 4, EACCES/EPERM 5, EBADF 6, ENOSPC 101, EROFS 150; any
+// other error is 100 on a read and 101 on a write.
+int DosErrorNumber(int err, FileOp op);
+// Ends the visit with the run-time error for `err` (0: a short read or
+// write with no errno, 100 or 101).  `what` names the operation and file.
+[[noreturn]] void FileError(int err, FileOp op, const std::string& what);
+// The path of a file of the game directory (the working directory), through
+// the kit's case-blind resolver.
+std::string GamePath(const std::string& name);
+
 bool FileExists(Visit& v, const std::string& name);
+// Erases the file; failing to is a run-time error (2 when it is not there).
 void DeleteFile(Visit& v, const std::string& name);
