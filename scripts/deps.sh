@@ -2,10 +2,13 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 # Usage: scripts/deps.sh build|test
+#   build: the compiler and CMake (./play, bench/run.sh)
+#   test:  also GoogleTest, libvterm for the end-to-end screen, clang's
+#          libFuzzer, and the telnet client the socket scenario calls
 set -euo pipefail
 want=(cmake g++ make pkg-config)
 if [ "${1:-build}" = test ]; then
-  want+=(libgtest-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat)
+  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat)
 fi
 missing=()
 for p in "${want[@]}"; do
