@@ -4,6 +4,3 @@
 
 #include "game/visit.h"
 
-void SaveVisit(Visit&) {}
-void ShowPlayerList(Visit&) {}
-void PlayVisit(Visit&) {}

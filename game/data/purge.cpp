@@ -1,0 +1,112 @@
+// The purge of players who have been away for about a month, and the
+// removal of a slot with the files named after it.
+//
+// Slots in use stay 1..count without gaps, and a player's mailbox
+// ("M<n>.Txt") and island locations file ("I<n>.TXT") are named after the
+// slot, so removing a player moves every later player down one place and
+// renames their files with them.  The caller holds the roster lock on a
+// freshly read roster and saves it at once, so that the renamed files and
+// the saved roster always agree.
+#include "game/data/roster.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "doorkit/doorkit.h"
+#include "game/console/console.h"
+#include "game/exitlog.h"
+
+namespace {
+
+// Two digits as a number; anything else reads 0.
+int PurgeNumber(std::string_view text, size_t at) {
+  if (text.size() < at + 2) return 0;
+  char a = text[at], b = text[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
+  return (a - '0') * 10 + (b - '0');
+}
+
+bool PurgeFileThere(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  FileError(errno, FileOp::Read, "stat " + path);
+}
+
+std::string PurgeJoin(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir == "." ? name : dir + "/" + name;
+}
+
+void PurgeDelete(const std::string& dir, const std::string& name) {
+  const std::string path = doorkit::ResolveFileName(dir, name);
+  if (!PurgeFileThere(path)) return;
+  if (std::remove(path.c_str()) != 0) FileError(errno, FileOp::Write, "delete " + path);
+}
+
+// Renames the file of one slot to the name of another, deleting any file
+// already holding that name (in whatever case).  A moved player with no
+// file of their own must not inherit a stale one, so the target goes even
+// then.
+void PurgeMoveFile(const std::string& dir, const std::string& from, const std::string& to) {
+  const std::string source = doorkit::ResolveFileName(dir, from);
+  PurgeDelete(dir, to);
+  if (!PurgeFileThere(source)) return;
+  const std::string target = PurgeJoin(dir, to);
+  if (std::rename(source.c_str(), target.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + source);
+}
+
+}  // namespace
+
+std::string DateText(const LogDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%04d", date.month % 100, date.day % 100, date.year % 10000);
+  return text;
+}
+
+bool ShouldPurge(std::string_view lastPlayed, const LogDate& today) {
+  const std::string todayText = DateText(today);
+  if (lastPlayed.substr(0, 2) == std::string_view(todayText).substr(0, 2)) return false;
+  const int storedMonth = PurgeNumber(lastPlayed, 0);
+  const int storedDay = PurgeNumber(lastPlayed, 2);
+  const int previousMonth = today.month == 1 ? 12 : today.month - 1;
+  return !(storedMonth == previousMonth && today.day <= storedDay);
+}
+
+std::string MailboxName(int slot) { return "M" + std::to_string(slot) + ".Txt"; }
+
+std::string IslandFileName(int slot) { return "I" + std::to_string(slot) + ".TXT"; }
+
+void DeleteSlotFiles(const std::string& directory, int slot) {
+  PurgeDelete(directory, MailboxName(slot));
+  PurgeDelete(directory, IslandFileName(slot));
+}
+
+void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) {
+  const int count = CountPlayers(roster);
+  if (slot < 1 || slot > count) return;
+  DeleteSlotFiles(directory, slot);
+  for (int j = slot + 1; j <= count; ++j) {
+    SlotOf(roster, j - 1) = SlotOf(roster, j);
+    SetStat(roster, j - 1, Stat::SlotNumber, j - 1);
+    PurgeMoveFile(directory, MailboxName(j), MailboxName(j - 1));
+    PurgeMoveFile(directory, IslandFileName(j), IslandFileName(j - 1));
+  }
+  PlayerSlot& last = SlotOf(roster, count);
+  last.names.fill(kBlankName);
+  last.stats.fill(0);
+  last.purse.fill(0);
+  SetStat(roster, count, Stat::SlotNumber, count);
+}
+
+int PurgeInactivePlayers(const std::string& directory, PlayerRoster& roster, const LogDate& today) {
+  int count = CountPlayers(roster);
+  int removed = 0;
+  for (int i = 1; i <= count; ++i) {
+    if (!ShouldPurge(GetName(roster, i, NameField::LastPlayed), today)) continue;
+    RemovePlayer(directory, roster, i);
+    --count;
+    ++removed;
+  }
+  return removed;
+}
