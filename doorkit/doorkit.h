@@ -12,9 +12,18 @@
 //
 // Sections of this header, by file:
 //   dropfiles.cpp    CallerInfo and the drop-file readers
-//   line.cpp         Line and its backends (stdio, telnet socket, serial)
+//   cp437.cpp        code page 437 to and from UTF-8
+//   telnet.cpp       the telnet codec: negotiation, IAC stripping, escaping
+//   line.cpp         Line and its backends (stdio, telnet socket, serial),
+//                    raw terminal mode, the ending signals
 //   door.cpp         Door: output, input, watches, status line
-//   init.cpp         DoorInit: switches, control file, drop file, line
+//   names.cpp        ResolveFileName
+//   init.cpp         DoorInit, OpenLocalConsole
+//
+// Environment variables read by the kit are for tests only (a caller cannot
+// set the door's environment): TESK_IDLE_SECONDS (the inactivity limit),
+// TESK_MINUTE_SECONDS (the length of a minute of the caller's time) and
+// TESK_FAST_EXIT (skip the pauses before the kit's own start-up errors).
 #pragma once
 
 #include <array>
@@ -29,6 +38,8 @@
 
 #include "shared/controlfile.h"
 #include "doorkit/dropfiles.h"
+
+struct termios;   // <termios.h>, kept out of the header
 
 namespace doorkit {
 
@@ -100,6 +111,53 @@ class VisitEnded : public std::exception {
   std::string where_;
 };
 
+// ---------------------------------------------------------------- cp437.cpp
+
+// The Unicode character of each CP437 byte.  Bytes below 32 are control
+// characters on the wire and map to themselves; 127 is the house glyph.
+uint32_t Cp437ToUnicode(unsigned char byte);
+// The CP437 byte of a Unicode character, or nothing when the code page has
+// no such character.
+std::optional<unsigned char> UnicodeToCp437(uint32_t codePoint);
+// A whole text, CP437 to UTF-8.
+std::string Cp437ToUtf8(std::string_view cp437);
+
+// Turns typed UTF-8 back into CP437 one byte at a time: Feed gives the CP437
+// byte once a character is complete, -1 while it is not, and "." for a
+// character the code page does not have or a broken sequence.
+struct Utf8Reader {
+  uint32_t codePoint = 0;
+  int needed = 0;
+};
+int Utf8FeedByte(Utf8Reader& reader, unsigned char byte);
+std::string Utf8ToCp437(std::string_view utf8);
+
+// ---------------------------------------------------------------- telnet.cpp
+
+// The state of the telnet conversation on the caller's socket.  We offer to
+// echo and to suppress go-ahead, accept binary transmission when asked, and
+// refuse every other option; an answer is sent only when an option really
+// changes, so two sides can never loop on each other.
+struct TelnetState {
+  enum class Mode : uint8_t { Data, Command, Option, Sub, SubCommand };
+  Mode mode = Mode::Data;
+  unsigned char verb = 0;       // WILL, WONT, DO or DONT while reading its option
+  bool afterCr = false;         // a CR came: a LF or NUL right after it is the same Enter
+  std::array<bool, 256> ours{};     // options we perform
+  std::array<bool, 256> theirs{};   // options the other side performs
+};
+
+// What we say first: WILL ECHO, WILL SUPPRESS-GO-AHEAD.
+std::string TelnetOffer(TelnetState& state);
+// Takes bytes from the wire: the caller's data bytes are appended to `data`
+// (commands and subnegotiations stripped, a doubled 0xFF made single, CR LF
+// and CR NUL made a single CR), the answers to negotiation to `replies`.
+// Sequences may be split anywhere across calls.
+void TelnetDecode(TelnetState& state, std::string_view wire, std::string& data,
+                  std::string& replies);
+// Bytes for the wire: every 0xFF doubled.
+std::string TelnetEscape(std::string_view bytes);
+
 // ---------------------------------------------------------------- line.cpp
 
 // One byte stream to the caller.  Writes are raw bytes as they go on the wire
@@ -118,7 +176,57 @@ class Line {
   virtual int ReadByte(int timeoutMs) = 0;
   // True while the line is connected (the serial backend asks the modem).
   virtual bool Carrier() { return true; }
+  // The descriptor a wait on several inputs can poll, or -1 (a line in
+  // memory), and whether a byte is already waiting inside the line.
+  virtual int PollFd() const { return -1; }
+  virtual bool HasPending() const { return false; }
+  // Restores whatever the line changed (a terminal's mode); the line is not
+  // used afterwards.
+  virtual void Close() {}
 };
+
+// The ending for a caller who has gone (end of input, EIO, a write error, a
+// hang-up or termination signal).  The exit log treats it as a normal end,
+// and the process reports success to the board: the door did its job.
+VisitEnded CarrierLost();
+bool IsCarrierLost(const VisitEnded& e);
+
+// A terminal in raw mode for as long as this lives: no echo, no line
+// editing, no signals from keys, no input translation; output processing is
+// left as it was.  Does nothing when `fd` is not a terminal.
+class RawTerminal {
+ public:
+  explicit RawTerminal(int fd);
+  ~RawTerminal();
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+  void Restore();
+  bool active() const { return active_; }
+
+ private:
+  int fd_;
+  bool active_ = false;
+  std::unique_ptr<::termios> saved_;
+};
+
+// Standard input and output (pipes, a pty, the sysop's terminal); a
+// terminal on `inFd` is put into raw mode until Close.
+std::unique_ptr<Line> OpenStdioLine(int inFd, int outFd);
+// A connected telnet socket; the offer goes out at once.
+std::unique_ptr<Line> OpenTelnetLine(int socketFd);
+// A serial device through termios, at `baud` when not 0; carrier from the
+// modem's DCD where the device reports it.  Nothing when it cannot be opened
+// (errno tells why).
+std::unique_ptr<Line> OpenSerialLine(const std::string& device, uint32_t baud);
+// True when `fd` is an open socket.
+bool IsOpenSocket(long fd);
+
+// SIGHUP, SIGTERM and SIGINT only set a flag and wake the waits through a
+// pipe; the waits turn that into CarrierLost.  SIGPIPE is ignored, so that a
+// write to a closed line fails with an error we see instead of killing us.
+void WatchEndSignals();
+int EndSignalFd();          // readable once an ending signal came; -1 before WatchEndSignals
+bool EndSignalRaised();
 
 // A line in memory, for tests: scripted input, captured output.  When the
 // script runs out, a read behaves as a dropped carrier.
@@ -147,12 +255,24 @@ class MemoryLine : public Line {
 
 // ---------------------------------------------------------------- door.cpp
 
+// The sysop's side of a door: the local screen and keyboard, where they are
+// not the caller's line itself.
+struct LocalSide {
+  int screenFd = -1;          // the sysop's terminal, or -1: none
+  bool screenIsLine = false;  // local mode: the caller's line is that terminal
+  bool utf8 = false;          // the screen wants UTF-8 rather than CP437
+  int keyboardFd = -1;        // a keyboard beside the line, or -1
+  std::unique_ptr<RawTerminal> keyboardMode;   // restored at Close
+  bool sysopConsole = false;  // teskcfg: no time limit and no inactivity watch
+};
+
 // The screen and keyboard the game talks to.  Every operation shows on the
 // caller's terminal and, where one exists, on the sysop's local screen.
 class Door {
  public:
   // A door over a given line, for tests and for the local console.
   Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller);
+  Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller, LocalSide local);
   ~Door();
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
@@ -184,6 +304,11 @@ class Door {
 
   // The watches: minutes left on this call (after the MAXTIME cap).
   int MinutesLeft() const;
+  // The clock the watches read, in milliseconds; tests replace it.
+  void SetClock(std::function<int64_t()> nowMs);
+
+  // The local log-on gives the caller's names after the door is open.
+  void SetCallerName(const std::string& first, const std::string& last);
 
   // The sysop's local screen, where one exists beside the caller's line:
   // messages meant for the sysop only (the exit log's lines).
@@ -199,6 +324,13 @@ class Door {
 };
 
 // ---------------------------------------------------------------- init.cpp
+
+// The exit codes of DoorInit's own refusals (beside the drop-file codes of
+// MissingDropFileExitCode); the exit log shows them as numbers.
+constexpr int kExitBadSwitch = 40;
+constexpr int kExitDamagedDropFile = 41;   // unreadable, or names no caller
+constexpr int kExitNamelessCaller = 42;
+constexpr int kExitSerialDevice = 43;
 
 // Reads the switches, the control file (the name handed over, with the /M
 // suffix, falling back to "ddplus.ctl") and the drop file, opens the line,

@@ -18,7 +18,9 @@ struct CallerInfo;
 std::vector<std::string> DropFileCandidates(tesk::DropType type, int node);
 
 // The exit code for a drop file that is missing: 4 for the DORINFO family,
-// 9 for DOOR.SYS, and a code of our own (10 and up) for the others.
+// 9 for DOOR.SYS, and a code of our own for each other file, which the exit
+// log shows as a number: PCBOARD.SYS 10, INFO.BBS 11, SFDOORS.DAT 12,
+// CHAIN.TXT 13, JUMPER.DAT 14, TRIBBS.SYS 15, CALLINFO.BBS 16, DOOR32.SYS 17.
 int MissingDropFileExitCode(tesk::DropType type);
 
 // Reads a drop file.  Fields are cut to their sizes; a file too damaged to

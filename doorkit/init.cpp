@@ -1,0 +1,259 @@
+// Opening a door: switches, control file, drop file, line, local log-on.
+//
+// The switches are read first, then the control file (the name handed over
+// with the /M suffix, else "ddplus.ctl", both looked up without regard to
+// case), then /L, then the board's drop file from the drop-file directory.
+// The line follows from what they say: the sysop's terminal in local mode,
+// a serial device only where the control file names one, the inherited
+// telnet socket of DOOR32.SYS when its handle really is an open socket, and
+// standard input and output otherwise.
+//
+// The start-up errors are written to standard error, which is the sysop's
+// terminal when the sysop starts the door and the board's log when a board
+// does; there is no line yet to write them to.  Each ends the program by
+// throwing VisitEnded, so the exit log records it:
+//   control file missing     run-time error 2 (File not found)
+//   "Invalid parameter"      exit code 0, process status 1
+//   a bad switch             exit code 40
+//   drop file missing        MissingDropFileExitCode (4 DORINFO, 9 DOOR.SYS, ...)
+//   drop file unreadable or too damaged to name the caller   exit code 41
+//   a caller with no name    exit code 42
+//   serial device that cannot be opened                      exit code 43
+#include <langinfo.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "doorkit/doorkit.h"
+
+namespace doorkit {
+namespace {
+
+constexpr int kInitBadSwitch = kExitBadSwitch;
+constexpr int kInitDamagedDropFile = kExitDamagedDropFile;
+constexpr int kInitNamelessCaller = kExitNamelessCaller;
+constexpr int kInitSerialDevice = kExitSerialDevice;
+constexpr size_t kInitNameLength = 30;
+
+void InitSay(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+// The pause that lets a sysop read a start-up error before the board's
+// screen comes back.  TESK_FAST_EXIT (tests only) skips it.
+void InitPause() {
+  if (std::getenv("TESK_FAST_EXIT")) return;
+  ::sleep(2);
+}
+
+bool InitReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool InitExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string InitTrim(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+// Whether the sysop's terminal wants UTF-8, by its locale.  The program's
+// own locale is put back afterwards, so that nothing else changes meaning.
+bool InitLocaleIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  std::string saved = current ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "")) {
+    const char* codeset = ::nl_langinfo(CODESET);
+    utf8 = codeset && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "utf8") == 0);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+std::string InitShownDirectory(const std::string& dir) { return dir.empty() ? "the game directory" : dir; }
+
+// The sysop's terminal as the line, with the local screen on it.
+std::unique_ptr<Door> InitLocalDoor(DoorSettings settings, CallerInfo caller, bool utf8,
+                                    bool sysopConsole) {
+  settings.utf8Line = settings.utf8Line || utf8;
+  LocalSide local;
+  local.screenFd = ::isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+  local.screenIsLine = true;
+  local.utf8 = settings.utf8Line;
+  local.sysopConsole = sysopConsole;
+  return std::make_unique<Door>(OpenStdioLine(STDIN_FILENO, STDOUT_FILENO), std::move(settings),
+                                std::move(caller), std::move(local));
+}
+
+// The local log-on: first and last name, the sysop's names offered by
+// default.  A blank first name is asked again: no blank-named character.
+void InitLocalLogOn(Door& door) {
+  const DoorSettings& s = door.settings();
+  std::string defFirst = InitTrim(s.sysopFirst).substr(0, kInitNameLength);
+  std::string defLast = InitTrim(s.sysopLast).substr(0, kInitNameLength);
+  door.ClearScreen();
+  door.SetColour(15);
+  door.WriteLine("Local log-on");
+  door.WriteLine("");
+  for (;;) {
+    door.SetColour(7);
+    door.WriteText("First name [" + defFirst + "]: ");
+    door.SetColour(15);
+    std::string first = InitTrim(door.ReadLine(static_cast<int>(kInitNameLength)));
+    if (first.empty()) first = defFirst;
+    door.SetColour(7);
+    door.WriteText("Last name [" + defLast + "]: ");
+    door.SetColour(15);
+    std::string last = InitTrim(door.ReadLine(static_cast<int>(kInitNameLength)));
+    if (last.empty()) last = defLast;
+    if (!first.empty()) {
+      door.SetColour(7);
+      door.SetCallerName(first, last);
+      return;
+    }
+    door.SetColour(12);
+    door.WriteLine("A first name is needed to play.");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& controlFileName) {
+  WatchEndSignals();
+  DoorSettings settings;
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+  if (tesk::ReadResult r = tesk::ParseSwitches(args, settings); !r.ok) {
+    InitSay(r.error.rfind("ERROR:", 0) == 0 ? r.error : "ERROR: " + r.error);
+    throw VisitEnded(kInitBadSwitch);
+  }
+
+  std::string built = tesk::ControlFileName(controlFileName, settings.nameSuffix);
+  std::string text;
+  if (!InitReadFile(ResolveFileName(".", built), text) &&
+      !InitReadFile(ResolveFileName(".", "ddplus.ctl"), text)) {
+    InitSay("\a\aERROR: Configuration file, " + built + ", is missing!\a\a");
+    InitPause();
+    throw VisitEnded::RuntimeError(2, built);
+  }
+  if (tesk::ReadResult r = tesk::ReadControlFile(text, settings); !r.ok) {
+    InitSay("\a\aERROR: " + (r.error.empty() ? std::string("Invalid parameter") : r.error) + "\a\a");
+    InitPause();
+    throw VisitEnded(0).withProcessStatus(1);
+  }
+  if (settings.forceLocal) settings.dropType = DropType::Local;
+
+  if (settings.dropType == DropType::Local) {
+    CallerInfo caller;
+    caller.local = true;
+    caller.ansi = true;
+    caller.minutesLeft = 0;   // only MAXTIME limits a local visit
+    caller.node = settings.node;
+    caller.bbsName = settings.bbsName;
+    caller.sysopName = InitTrim(settings.sysopFirst + " " + settings.sysopLast);
+    auto door = InitLocalDoor(std::move(settings), std::move(caller), InitLocaleIsUtf8(), false);
+    InitLocalLogOn(*door);
+    return door;
+  }
+
+  std::vector<std::string> names = DropFileCandidates(settings.dropType, settings.node);
+  std::string found, bytes;
+  for (const std::string& n : names) {
+    std::string path = ResolveFileName(settings.dropDirectory, n);
+    if (!InitExists(path)) continue;
+    if (!InitReadFile(path, bytes)) {
+      InitSay("ERROR: The drop file " + path + " cannot be read: " + std::strerror(errno));
+      throw VisitEnded(kInitDamagedDropFile);
+    }
+    found = path;
+    break;
+  }
+  if (found.empty()) {
+    InitSay("ERROR: Cannot find the drop file " + (names.empty() ? std::string("?") : names.front()) +
+            " in " + InitShownDirectory(settings.dropDirectory));
+    throw VisitEnded(MissingDropFileExitCode(settings.dropType));
+  }
+  std::optional<CallerInfo> parsed = ParseDropFile(settings.dropType, bytes, settings);
+  if (!parsed) {
+    InitSay("ERROR: The drop file " + found + " does not name the caller (it is damaged, or the names are blank).");
+    throw VisitEnded(kInitDamagedDropFile);
+  }
+  CallerInfo caller = std::move(*parsed);
+  if (InitTrim(caller.firstName).empty() && InitTrim(caller.lastName).empty()) {
+    InitSay("ERROR: The drop file " + found + " gives no name for the caller; a caller needs a name to play.");
+    throw VisitEnded(kInitNamelessCaller);
+  }
+  if (caller.firstName.empty() || InitTrim(caller.firstName).empty()) {
+    // Only a last name: it becomes the first, so the name is never blank.
+    caller.firstName = InitTrim(caller.lastName).substr(0, kInitNameLength);
+    caller.lastName.clear();
+  }
+
+  if (caller.local) {
+    // The board says the sysop is at the keyboard: its terminal is the
+    // line.  The board's own locale says nothing about that terminal, so
+    // UTF-8 only where the control file asks for it.
+    return InitLocalDoor(std::move(settings), std::move(caller), false, false);
+  }
+
+  LocalSide local;
+  std::unique_ptr<Line> line;
+  if (!settings.serialDevice.empty()) {
+    line = OpenSerialLine(settings.serialDevice, settings.lockBaud);
+    if (!line) {
+      InitSay("ERROR: Cannot open the serial device " + settings.serialDevice + ": " + std::strerror(errno));
+      throw VisitEnded(kInitSerialDevice);
+    }
+  } else if (caller.commType == 2 && IsOpenSocket(caller.socketHandle)) {
+    line = OpenTelnetLine(static_cast<int>(caller.socketHandle));
+  }
+  if (line) {
+    // A line of its own: the sysop's terminal, if there is one, watches.
+    if (::isatty(STDOUT_FILENO)) {
+      local.screenFd = STDOUT_FILENO;
+      local.utf8 = InitLocaleIsUtf8();
+    }
+    if (::isatty(STDIN_FILENO)) {
+      local.keyboardFd = STDIN_FILENO;
+      local.keyboardMode = std::make_unique<RawTerminal>(STDIN_FILENO);
+    }
+  } else {
+    // The board's pipes or pty: they are the caller's, not the sysop's.
+    line = OpenStdioLine(STDIN_FILENO, STDOUT_FILENO);
+  }
+  return std::make_unique<Door>(std::move(line), std::move(settings), std::move(caller), std::move(local));
+}
+
+std::unique_ptr<Door> OpenLocalConsole() {
+  WatchEndSignals();
+  DoorSettings settings;
+  CallerInfo caller;
+  caller.local = true;
+  caller.ansi = true;
+  caller.minutesLeft = 0;
+  caller.firstName = settings.sysopFirst;
+  caller.lastName = settings.sysopLast;
+  return InitLocalDoor(std::move(settings), std::move(caller), InitLocaleIsUtf8(), true);
+}
+
+}  // namespace doorkit

@@ -1,0 +1,195 @@
+// The line backends on real descriptors: a socketpair for the telnet line,
+// pipes and a pseudo-terminal for stdio, a pty's device for serial.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "doorkit/doorkit.h"
+
+using namespace doorkit;
+
+namespace {
+
+std::string ReadAvailable(int fd, int timeoutMs = 1000) {
+  std::string out;
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, out.empty() ? timeoutMs : 50) > 0) {
+    char buf[1024];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+void WriteAll(int fd, std::string_view s) { ASSERT_EQ(::write(fd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+
+bool EndsAsCarrierLost(Line& line) {
+  try {
+    line.ReadByte(2000);
+  } catch (const VisitEnded& e) {
+    return IsCarrierLost(e) && e.processStatus() == 0;
+  }
+  return false;
+}
+
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  std::string name;
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+    name = ::ptsname(master);
+    slave = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+};
+
+}  // namespace
+
+TEST(TelnetLine, TalksTelnetOverTheSocket) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  EXPECT_TRUE(IsOpenSocket(sv[0]));
+  auto line = OpenTelnetLine(sv[0]);
+  EXPECT_EQ(ReadAvailable(sv[1]), "\xff\xfb\x01\xff\xfb\x03");
+
+  // The client acknowledges, asks for window size, types a key, a 0xFF and
+  // an Enter as CR NUL.
+  WriteAll(sv[1], std::string("\xff\xfd\x01\xff\xfb\x1f" "k\xff\xff\r\0", 11));
+  EXPECT_EQ(line->ReadByte(1000), 'k');
+  EXPECT_EQ(line->ReadByte(1000), 0xFF);
+  EXPECT_EQ(line->ReadByte(1000), '\r');
+  EXPECT_EQ(line->ReadByte(0), -1);
+  EXPECT_EQ(ReadAvailable(sv[1]), "\xff\xfe\x1f");   // DONT NAWS, nothing for DO ECHO
+
+  line->Write("\xdb\xff");
+  line->Flush();
+  EXPECT_EQ(ReadAvailable(sv[1]), "\xdb\xff\xff");
+
+  ::close(sv[1]);
+  EXPECT_TRUE(EndsAsCarrierLost(*line));
+  ::close(sv[0]);
+}
+
+TEST(TelnetLine, AWriteToAClosedSocketIsADroppedCarrier) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  auto line = OpenTelnetLine(sv[0]);
+  ::close(sv[1]);
+  line->Write("hello");
+  try {
+    line->Flush();
+    FAIL() << "the write went through";
+  } catch (const VisitEnded& e) {
+    EXPECT_TRUE(IsCarrierLost(e));
+  }
+  ::close(sv[0]);
+}
+
+TEST(Sockets, OnlyAnOpenSocketCountsAsOne) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  EXPECT_FALSE(IsOpenSocket(p[0]));
+  EXPECT_FALSE(IsOpenSocket(-1));
+  EXPECT_FALSE(IsOpenSocket(987654));
+  ::close(p[0]);
+  ::close(p[1]);
+}
+
+TEST(StdioLine, PipesCarryBytesAndTheirEndIsADroppedCarrier) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  auto line = OpenStdioLine(in[0], out[1]);
+  EXPECT_EQ(line->ReadByte(0), -1);
+  WriteAll(in[1], "ab");
+  EXPECT_EQ(line->ReadByte(1000), 'a');
+  EXPECT_TRUE(line->HasPending());
+  EXPECT_EQ(line->ReadByte(1000), 'b');
+  line->Write("screen");
+  line->Write(" and prompt");
+  EXPECT_EQ(ReadAvailable(out[0], 50), "");   // nothing before the flush
+  line->Flush();
+  EXPECT_EQ(ReadAvailable(out[0]), "screen and prompt");
+  ::close(in[1]);
+  EXPECT_TRUE(EndsAsCarrierLost(*line));
+  ::close(in[0]);
+  ::close(out[0]);
+  ::close(out[1]);
+}
+
+TEST(StdioLine, AWriteToAClosedPipeIsADroppedCarrier) {
+  ::signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  auto line = OpenStdioLine(in[0], out[1]);
+  ::close(out[0]);
+  line->Write("x");
+  EXPECT_THROW(line->Flush(), VisitEnded);
+  for (int fd : {in[0], in[1], out[1]}) ::close(fd);
+}
+
+TEST(StdioLine, ACookedPtyIsMadeRawAndRestored) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);   // a board's pty comes cooked
+
+  auto line = OpenStdioLine(pty.slave, pty.slave);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &raw), 0);
+  EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
+  EXPECT_EQ(raw.c_oflag, before.c_oflag);   // output processing left alone
+
+  // Keys arrive one at a time, CR as CR, Ctrl-C as a byte.
+  WriteAll(pty.master, "x\r\x03");
+  EXPECT_EQ(line->ReadByte(1000), 'x');
+  EXPECT_EQ(line->ReadByte(1000), '\r');
+  EXPECT_EQ(line->ReadByte(1000), 3);
+  EXPECT_EQ(ReadAvailable(pty.master, 50), "");   // no echo from the terminal
+
+  line->Close();
+  termios after{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+TEST(StdioLine, AHungUpPtyIsADroppedCarrier) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  auto line = OpenStdioLine(pty.slave, pty.slave);
+  ::close(pty.master);
+  pty.master = -1;
+  EXPECT_TRUE(EndsAsCarrierLost(*line));
+  line->Close();
+}
+
+TEST(SerialLine, OpensTheNamedDevice) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  auto line = OpenSerialLine(pty.name, 19200);
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->Carrier());   // a pty has no modem lines: assume the carrier
+  WriteAll(pty.master, "z");
+  EXPECT_EQ(line->ReadByte(1000), 'z');
+  line->Write("out");
+  line->Flush();
+  EXPECT_EQ(ReadAvailable(pty.master), "out");
+  line->Close();
+  EXPECT_EQ(OpenSerialLine("/nonexistent/ttyS9", 0), nullptr);
+}
