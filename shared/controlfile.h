@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace tesk {
@@ -34,6 +35,7 @@ enum class SerialDriver { Internal, Fossil, XFossil };
 struct PortSetting {
   uint16_t baseAddress = 0;
   uint8_t interrupt = 0;
+  bool operator==(const PortSetting&) const = default;
 };
 
 // What the control file and the switches fill.  Defaults are the values a
@@ -63,10 +65,84 @@ struct DoorSettings {
   bool utf8Line = false;        // UTF8LINE: the caller's line wants UTF-8, not CP437
   // Lines the kit did not know, as (upper-cased keyword, rest of line), for the
   // game's own settings (PRIVILEGED and the like).
+  // A keyword given twice is listed twice; the last one counts.
   std::vector<std::pair<std::string, std::string>> otherLines;
+
+  bool operator==(const DoorSettings&) const = default;
 };
 
+// ---------------------------------------------------------------- the keyword table
+
+// How a keyword's value is read from its line.
+enum class KeywordType {
+  Text,      // the rest of the line, blanks around it removed, case kept, cut to 80
+  Path,      // the same, but whole: a device path can be longer than 80
+  DropType,  // the second word, a BBSTYPE word; any other word is refused
+  OnOff,     // the second word, ON or OFF; any other word is refused
+  Number,    // the second word as a decimal number; missing or bad reads 0,
+             // too large the most the setting holds
+  Port,      // PORTn: the second word hexadecimal, the third decimal
+  Set,       // no value: the keyword puts `value` into its field
+};
+
+// The setting a keyword fills, as a pointer into DoorSettings.
+using SettingField = std::variant<std::string DoorSettings::*, bool DoorSettings::*,
+                                  uint8_t DoorSettings::*, uint16_t DoorSettings::*,
+                                  uint32_t DoorSettings::*, DropType DoorSettings::*,
+                                  SerialDriver DoorSettings::*,
+                                  std::array<PortSetting, 4> DoorSettings::*>;
+
+// One control-file keyword.  `defaultValue` is what the setting holds when
+// the file does not name it, spelt as the file would spell it ("999",
+// "LOCAL", "3F8 4"); for a keyword without a value it is "yes" when the door
+// behaves as if the line were there (COLOR) and empty otherwise.  `value` is
+// what a Set keyword stores (a bool or a SerialDriver as a number) and the
+// port index 0..3 of a Port keyword.
+struct ControlKeyword {
+  std::string_view keyword;
+  KeywordType type;
+  SettingField field;
+  std::string_view defaultValue;
+  int value = 0;
+};
+
+// Every keyword the door reads, in the order teskcfg writes its lines, then
+// the rest.  SERIALDEVICE and UTF8LINE are our own, for modern systems.
+inline constexpr std::array<ControlKeyword, 22> kControlKeywords{{
+    {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
+    {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
+    {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
+    {"BBSTYPE", KeywordType::DropType, &DoorSettings::dropType, "LOCAL"},
+    {"COMPORT", KeywordType::Number, &DoorSettings::comPort, "0"},
+    {"PORT1", KeywordType::Port, &DoorSettings::ports, "3F8 4", 0},
+    {"PORT2", KeywordType::Port, &DoorSettings::ports, "2F8 3", 1},
+    {"PORT3", KeywordType::Port, &DoorSettings::ports, "3E8 4", 2},
+    {"PORT4", KeywordType::Port, &DoorSettings::ports, "2E8 3", 3},
+    {"FOSSIL", KeywordType::Set, &DoorSettings::driver, "", static_cast<int>(SerialDriver::Fossil)},
+    {"XFOSSIL", KeywordType::Set, &DoorSettings::driver, "", static_cast<int>(SerialDriver::XFossil)},
+    {"LOCKBAUD", KeywordType::Number, &DoorSettings::lockBaud, "0"},
+    {"MONO", KeywordType::Set, &DoorSettings::colourAllowed, "", 0},
+    {"COLOR1", KeywordType::Set, &DoorSettings::dorinfoColour, "", 1},
+    {"MAXTIME", KeywordType::Number, &DoorSettings::maxTime, "999"},
+    {"COLOR", KeywordType::Set, &DoorSettings::colourAllowed, "yes", 1},
+    {"STATUS", KeywordType::OnOff, &DoorSettings::statusShown, "ON"},
+    {"STATFORE", KeywordType::Number, &DoorSettings::statusFore, "7"},
+    {"STATBACK", KeywordType::Number, &DoorSettings::statusBack, "1"},
+    {"PAUSECODE", KeywordType::Text, &DoorSettings::pauseCode, "@PAUSE@"},
+    {"SERIALDEVICE", KeywordType::Path, &DoorSettings::serialDevice, ""},
+    {"UTF8LINE", KeywordType::Set, &DoorSettings::utf8Line, "", 1},
+}};
+
 // ---------------------------------------------------------------- controlfile.cpp
+
+// The table row of an upper-case keyword, or null for a word not in it.
+const ControlKeyword* FindControlKeyword(std::string_view keyword);
+
+// Splits a DOS text file into its lines, the way the door reads every text
+// file: CR LF, a bare LF or a bare CR ends a line, a Ctrl-Z ends the file,
+// and each line is cut to `maxLength` bytes (the rest of a longer line is
+// dropped).  A last line without its line end still counts.
+std::vector<std::string> SplitTextLines(std::string_view text, size_t maxLength = 255);
 
 // The outcome of reading the switches or the file: ok, or the text of the
 // "ERROR: " message the door shows before it stops.
@@ -77,8 +153,8 @@ struct [[nodiscard]] ReadResult {
 
 // Applies the command-line switches (argv[1..]) to the settings.  /N must be
 // a decimal 1..255 (0 becomes 1), /M letters and digits only, /P an existing
-// directory (it gets the platform's separator at its end); anything else
-// refuses with a message.
+// directory (it gets the platform's separator at its end; an empty /P
+// keeps the working directory); anything else refuses with a message.
 ReadResult ParseSwitches(const std::vector<std::string>& args, DoorSettings& settings);
 
 // The control-file name to open: the name handed over (cut to 79
