@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Builds TESKCFG.TSK, the main menu picture of the configuration program.
+
+The picture offers the keys 1 (configure the door), 3 (reset the game) and
+4 or Q (quit).  It is painted on a canvas of (character, foreground,
+background) cells in the PC colours and written as raw code page 437 bytes
+with ANSI colour sequences and CR LF line ends; no line is wider than 79
+columns, so terminals never wrap on their own.  The picture ends on a fresh
+line below the menu, where teskcfg asks its reset questions.
+
+Run it from anywhere: python3 assets/make_teskcfg_screen.py
+"""
+import os
+
+WIDTH = 79
+ANSI = [0, 4, 2, 6, 1, 5, 3, 7]   # PC colour order -> ANSI colour order
+
+
+class Canvas:
+    def __init__(self, rows):
+        self.rows = rows
+        self.cells = [[(' ', 7, 0) for _ in range(WIDTH)] for _ in range(rows)]
+
+    def put(self, row, col, text, fg, bg=0):
+        for i, ch in enumerate(text):
+            if 0 <= row < self.rows and 0 <= col + i < WIDTH:
+                self.cells[row][col + i] = (ch, fg, bg)
+
+    def box(self, top, left, bottom, right, fg, bg=0):
+        self.put(top, left, '\u2554' + '\u2550' * (right - left - 1) + '\u2557', fg, bg)
+        for row in range(top + 1, bottom):
+            self.put(row, left, '\u2551', fg, bg)
+            self.put(row, left + 1, ' ' * (right - left - 1), fg, bg)
+            self.put(row, right, '\u2551', fg, bg)
+        self.put(bottom, left, '\u255a' + '\u2550' * (right - left - 1) + '\u255d', fg, bg)
+
+    def encode(self):
+        out = bytearray(b'\x1b[0m')
+        cur = None
+        for row in self.cells:
+            end = len(row)
+            while end > 0 and row[end - 1][0] == ' ' and row[end - 1][2] == 0:
+                end -= 1
+            for ch, fg, bg in row[:end]:
+                if (fg, bg) != cur:
+                    out += b'\x1b[%d;%d;%dm' % (1 if fg >= 8 else 0, 30 + ANSI[fg & 7], 40 + ANSI[bg])
+                    cur = (fg, bg)
+                b = ch.encode('cp437')
+                assert b[0] >= 32 and b[0] != 127, repr(ch)
+                out += b
+            if cur is not None and cur[1] != 0:
+                out += b'\x1b[0;%d;40m' % (30 + ANSI[cur[0] & 7])
+                cur = (cur[0], 0)
+            out += b'\r\n'
+        out += b'\x1b[0m'
+        return bytes(out)
+
+
+def menu_line(canvas, row, col, key, label):
+    canvas.put(row, col, '(', 7)
+    canvas.put(row, col + 1, key, 10)
+    canvas.put(row, col + 1 + len(key), ')', 7)
+    canvas.put(row, col + 3 + len(key), label, 2)
+
+
+def teskcfg_screen():
+    c = Canvas(18)
+    c.box(1, 6, 5, 72, 9)
+    title = 'G u l l w r a c k'
+    c.put(2, 39 - len(title) // 2, title, 15)
+    sub = '\u25a0 The Tesk Configuration Program \u25a0'
+    c.put(3, 39 - len(sub) // 2, sub, 10)
+    note = 'for the sysop: run it in the game directory'
+    c.put(4, 39 - len(note) // 2, note, 8)
+
+    c.put(7, 12, '\u2500' * 55, 2)
+    menu_line(c, 9, 20, '1', 'Configure the door  (THETESK.CTL, Tesk.bat, tesk.sh)')
+    menu_line(c, 11, 20, '3', 'Reset the game      (players and news)')
+    c.put(13, 20, '(', 7)
+    c.put(13, 21, '4', 10)
+    c.put(13, 22, ') or (', 7)
+    c.put(13, 28, 'Q', 10)
+    c.put(13, 29, ')', 7)
+    c.put(13, 31, 'Quit', 2)
+    c.put(15, 12, '\u2500' * 55, 2)
+    c.put(16, 20, 'Press 1, 3, 4 or Q', 6)
+    return c.encode()
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, 'TESKCFG.TSK'), 'wb') as f:
+        f.write(teskcfg_screen())
+
+
+if __name__ == '__main__':
+    main()

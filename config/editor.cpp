@@ -1,0 +1,376 @@
+// The main menu, the edit screen with its menus, and the save.
+//
+// The main menu is the screen file TESKCFG.TSK with the keys 1 (configure),
+// 3 (reset) and 4 or Q (quit).  Configure reads THETESK.CTL and Tesk.bat
+// (creating a first Tesk.bat when there is none), shows the ten values on
+// the edit screen, and on Q writes the control file, Tesk.bat and tesk.sh.
+// The menus are tables of key, line and value, drawn by one function.
+//
+// Before anything is saved, a drop-file path or kept switch that would
+// change what the board's command line does (a blank, a redirection, a
+// second command) is asked for again.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/teskcfg.h"
+#include "shared/colourcodes.h"
+
+namespace teskcfg {
+namespace {
+
+// The colour every teskcfg writer falls back to for an unknown selector.
+constexpr int kUnknownSelectorColour = 10;
+constexpr int kValueColumn = 34;
+constexpr int kMessageRow = 17;
+// The section sign of the PC character set, which the header frames its
+// title with.
+constexpr char kSectionSign = '\x15';
+
+struct MenuEntry {
+  char key;
+  std::string_view line;
+  std::string_view value;
+};
+
+// The drop-file types.  D is our own DOOR32.SYS, which modern boards write
+// for telnet callers; QUICK also switches the DORINFO colour flag on.
+constexpr std::array<MenuEntry, 13> kDropTypeMenu{{
+    {'1', "`7(`01`7)`2 DOORSYS      (DOOR.SYS)", "DOORSYS"},
+    {'2', "`7(`02`7)`2 RBBS         (DORINFOx.DEF *Ansi when a 2 is passed)", "RBBS"},
+    {'3', "`7(`03`7)`2 QUICK        (DORINFOx.DEF **Ansi when 1 is passed)", "QUICK"},
+    {'4', "`7(`04`7)`2 PCB12        (Pcboard 12.x)", "PCB12"},
+    {'5', "`7(`05`7)`2 PCB14        (Pcboard 14.x)", "PCB14"},
+    {'6', "`7(`06`7)`2 PCB15        (Pcboard 15.x)", "PCB15"},
+    {'7', "`7(`07`7)`2 PHOENIX      (INFO.BBS)", "PHOENIX"},
+    {'8', "`7(`08`7)`2 SPITFIRE     (SFDOORS.DAT)", "SPITFIRE"},
+    {'9', "`7(`09`7)`2 WWIV         (CHAIN.TXT)", "WWIV"},
+    {'A', "`7(`0A`7)`2 2AM          (JUMPER.DAT)", "2AM"},
+    {'B', "`7(`0B`7)`2 TRIBBS       (TRIBBS.SYS)", "TRIBBS"},
+    {'C', "`7(`0C`7)`2 CALLINFO     (CALLINFO.BBS)", "CALLINFO"},
+    {'D', "`7(`0D`7)`2 DOOR32       (DOOR32.SYS)", "DOOR32"},
+}};
+
+// Com port: key 2 opens the port menu, key 3 the free entry (no value here).
+constexpr std::array<MenuEntry, 3> kComPortMenu{{
+    {'1', "`7(`01`7)`2 Read Standard Comport from Dropfile (`4DEFAULT`2)", "Read Standard Comport from dropfile"},
+    {'2', "`7(`02`7)`2 Set Comport", ""},
+    {'3', "`7(`03`7)`2 NonStandard Comport (set port,hex address,irq)", ""},
+}};
+
+constexpr std::array<MenuEntry, 4> kSetComPortMenu{{
+    {'1', "`7(`01`7)`2 COMPORT 1", "COMPORT 1"},
+    {'2', "`7(`02`7)`2 COMPORT 2", "COMPORT 2"},
+    {'3', "`7(`03`7)`2 COMPORT 3", "COMPORT 3"},
+    {'4', "`7(`04`7)`2 COMPORT 4", "COMPORT 4"},
+}};
+
+constexpr std::array<MenuEntry, 3> kDriverMenu{{
+    {'1', "`7(`01`7)`2 Internal Com Routines (`4Recomended`2)", "Internal Com Routines"},
+    {'2', "`7(`02`7)`2 FOSSIL (standard fossil bios 300-38400)", "FOSSIL"},
+    {'3', "`7(`03`7)`2 XFOSSIL (extended fossil biol 57600+)", "XFOSSIL"},
+}};
+
+constexpr std::array<MenuEntry, 8> kLockSpeedMenu{{
+    {'1', "`7(`01`7)`2 UNLOCKED PORT", "UNLOCKED PORT"},
+    {'2', "`7(`02`7)`2 2400", "2400"},
+    {'3', "`7(`03`7)`2 4800", "4800"},
+    {'4', "`7(`04`7)`2 9600", "9600"},
+    {'5', "`7(`05`7)`2 19200", "19200"},
+    {'6', "`7(`06`7)`2 38400", "38400"},
+    {'7', "`7(`07`7)`2 57600", "57600"},
+    {'8', "`7(`08`7)`2 115200", "115200"},
+}};
+
+constexpr std::array<MenuEntry, 7> kTimeLimitMenu{{
+    {'1', "`7(`01`7)`2 NONE = UNLIMITED TIME", "NONE"},
+    {'2', "`7(`02`7)`2 10", "10"},
+    {'3', "`7(`03`7)`2 20", "20"},
+    {'4', "`7(`04`7)`2 30", "30"},
+    {'5', "`7(`05`7)`2 40", "40"},
+    {'6', "`7(`06`7)`2 50", "50"},
+    {'7', "`7(`07`7)`2 60", "60"},
+}};
+
+// The edit screen's rows 5 to 14, in order, with the value each shows.
+struct EditRow {
+  char key;
+  std::string_view label;
+  std::string EditorValues::*value;
+};
+
+constexpr std::array<EditRow, 10> kEditRows{{
+    {'1', "`7(`01`7) `2SYSOP FIRST NAME :  `0", &EditorValues::sysopFirst},
+    {'2', "`7(`02`7) `2SYSOP LAST NAME  :  `0", &EditorValues::sysopLast},
+    {'3', "`7(`03`7) `2BBS NAME         :  `0", &EditorValues::bbsName},
+    {'4', "`7(`04`7) `2BBS DROPFILE TYPE:  `0", &EditorValues::dropType},
+    {'5', "`7(`05`7) `2COMPORT          :  `0", &EditorValues::comPort},
+    {'6', "`7(`06`7) `2FOSSIL           :  `0", &EditorValues::driver},
+    {'7', "`7(`07`7) `2LOCK BAUD        :  `0", &EditorValues::lockSpeed},
+    {'8', "`7(`08`7) `2MAX TIME IN DOOR :  `0", &EditorValues::maxTime},
+    {'9', "`7(`09`7) `2PATH TO DROPFILE :  `0", &EditorValues::dropPath},
+    {'0', "`7(`00`7) `2NODE NUMBER      :  `0", &EditorValues::node},
+}};
+constexpr int kFirstEditRow = 5;
+
+char EditorUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+int EditorRowOf(char key) {
+  for (size_t i = 0; i < kEditRows.size(); ++i)
+    if (kEditRows[i].key == key) return kFirstEditRow + static_cast<int>(i);
+  return kFirstEditRow;
+}
+
+// Clears the screen, draws the menu's lines one below the other and waits
+// for one of its keys (or `extraKey`, which the menu does not show);
+// letters count in either case.  Gives the key.
+template <size_t N>
+char EditorMenu(doorkit::Door& door, const std::array<MenuEntry, N>& entries, int column, int firstRow,
+                char extraKey = 0) {
+  door.ClearScreen();
+  for (size_t i = 0; i < N; ++i) {
+    door.MoveCursor(column, firstRow + static_cast<int>(i));
+    WriteColoured(door, entries[i].line);
+  }
+  for (;;) {
+    char key = EditorUpper(door.WaitKey());
+    if (extraKey != 0 && key == extraKey) return key;
+    for (const MenuEntry& entry : entries)
+      if (entry.key == key) return key;
+  }
+}
+
+template <size_t N>
+std::string_view EditorValueOf(const std::array<MenuEntry, N>& entries, char key) {
+  for (const MenuEntry& entry : entries)
+    if (entry.key == key) return entry.value;
+  return {};
+}
+
+// A line entry at the value's place, after that part of the row is cleared.
+std::string EditorEntry(doorkit::Door& door, int row, int maxLength) {
+  door.MoveCursor(kValueColumn, row);
+  door.WriteRaw("\x1b[K");
+  door.MoveCursor(kValueColumn, row);
+  door.SetColour(10);
+  return door.ReadLine(maxLength);
+}
+
+void EditorMessage(doorkit::Door& door, std::string_view text) {
+  door.MoveCursor(10, kMessageRow);
+  door.WriteRaw("\x1b[K");
+  WriteColoured(door, text);
+}
+
+void EditorDraw(doorkit::Door& door, const EditorValues& values) {
+  door.ClearScreen();
+  door.MoveCursor(7, 3);
+  WriteColoured(door, std::string("`2=+=+=+=+=+ `0") + kSectionSign + "`2 The Tesk Configuration Program `0" +
+                          kSectionSign + " `2=+=+=+=+=+");
+  for (size_t i = 0; i < kEditRows.size(); ++i) {
+    door.MoveCursor(10, kFirstEditRow + static_cast<int>(i));
+    WriteColoured(door, kEditRows[i].label);
+    door.SetColour(10);
+    door.WriteText(values.*kEditRows[i].value);
+  }
+  door.MoveCursor(10, 15);
+  WriteColoured(door, "`7(`4Q`7)`2uit and save");
+}
+
+// The drop-file path, asked again for as long as it holds a character that
+// would change the board's command line.
+void EditorEnterPath(doorkit::Door& door, EditorValues& values) {
+  for (;;) {
+    std::string path = EditorEntry(door, EditorRowOf('9'), 50);
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    if (SafeOnCommandLine(path)) {
+      values.dropPath = path;
+      return;
+    }
+    EditorMessage(door, "`4A path may not hold a blank or any of & | < > ^ \" - please type it again.");
+  }
+}
+
+void EditorComPort(doorkit::Door& door, EditorValues& values) {
+  char key = EditorMenu(door, kComPortMenu, 10, 4);
+  if (key == '1') {
+    values.comPort = std::string(EditorValueOf(kComPortMenu, key));
+  } else if (key == '2') {
+    values.comPort = std::string(EditorValueOf(kSetComPortMenu, EditorMenu(door, kSetComPortMenu, 10, 4)));
+  } else {
+    door.ClearScreen();
+    WriteColoured(door, "`2Enter the PORT#, HEX ADDRESS, IRQ# in the following form: PORT1 03F8 4");
+    door.WriteLine("");
+    WriteColoured(door, "`2Enter Nonstandard info: `0");
+    values.comPort = door.ReadLine(13);
+  }
+}
+
+// Kept switches come from the sysop's own batch line; one that the board's
+// command line would misread is asked for again (Enter alone drops it), and
+// the rest close up.  Gives false when the path must be asked for first.
+bool EditorReadyToSave(doorkit::Door& door, EditorValues& values) {
+  if (!SafeOnCommandLine(values.dropPath)) {
+    EditorMessage(door, "`4The path holds a blank or one of & | < > ^ \" - please type it again.");
+    EditorEnterPath(door, values);
+    return false;
+  }
+  std::vector<std::string> kept;
+  for (std::string sw : values.keptSwitches) {
+    while (!SafeOnCommandLine(sw)) {
+      EditorMessage(door, "`4The switch `0");
+      door.WriteText(sw);
+      WriteColoured(door, "`4 holds a blank or one of & | < > ^ \"");
+      door.MoveCursor(10, kMessageRow + 1);
+      door.WriteRaw("\x1b[K");
+      WriteColoured(door, "`2Type it again, or press Enter to drop it: `0");
+      sw = door.ReadLine(50);
+    }
+    if (!sw.empty()) kept.push_back(sw);
+  }
+  values.keptSwitches = {};
+  for (size_t i = 0; i < kept.size() && i < values.keptSwitches.size(); ++i) values.keptSwitches[i] = kept[i];
+  return true;
+}
+
+void EditorLoop(doorkit::Door& door, EditorValues& values) {
+  for (;;) {
+    EditorDraw(door, values);
+    char key = door.WaitKey();
+    switch (key) {
+      case '1':
+        values.sysopFirst = EditorEntry(door, EditorRowOf(key), 20);
+        break;
+      case '2':
+        values.sysopLast = EditorEntry(door, EditorRowOf(key), 20);
+        break;
+      case '3':
+        values.bbsName = EditorEntry(door, EditorRowOf(key), 20);
+        break;
+      case '4': {
+        char type = EditorMenu(door, kDropTypeMenu, 20, 4, '0');
+        if (type == '0') break;
+        values.dropType = std::string(EditorValueOf(kDropTypeMenu, type));
+        // Nothing switches the flag off again: a sysop who once chose
+        // QUICK keeps COLOR1 until the file is edited by hand.
+        if (values.dropType == "QUICK") values.dorinfoColour = true;
+        break;
+      }
+      case '5':
+        EditorComPort(door, values);
+        break;
+      case '6':
+        values.driver = std::string(EditorValueOf(kDriverMenu, EditorMenu(door, kDriverMenu, 10, 4)));
+        break;
+      case '7':
+        values.lockSpeed = std::string(EditorValueOf(kLockSpeedMenu, EditorMenu(door, kLockSpeedMenu, 10, 4)));
+        break;
+      case '8':
+        values.maxTime = std::string(EditorValueOf(kTimeLimitMenu, EditorMenu(door, kTimeLimitMenu, 10, 4)));
+        break;
+      case '9':
+        EditorEnterPath(door, values);
+        break;
+      case '0':
+        values.node = NodeFromEntry(EditorEntry(door, EditorRowOf(key), 1), values.node);
+        break;
+      case 'Q':
+      case 'q':
+        if (EditorReadyToSave(door, values)) return;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+std::string EditorGameDirectory(const std::string& dir) {
+  std::string path = std::filesystem::absolute(dir).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+void WriteColoured(doorkit::Door& door, std::string_view text) {
+  std::string run;
+  auto flush = [&] {
+    if (!run.empty()) door.WriteText(run);
+    run.clear();
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == tesk::kColourCodeMark && i + 1 < text.size()) {
+      flush();
+      door.SetColour(tesk::ColourForSelector(text[++i], kUnknownSelectorColour));
+    } else if (c == kSectionSign) {
+      // The PC character set draws this control byte as a glyph.
+      flush();
+      door.WriteRaw(std::string_view(&c, 1));
+    } else {
+      run.push_back(c);
+    }
+  }
+  flush();
+}
+
+std::string DefaultShellProgram(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path here = std::filesystem::path(dir.empty() ? "." : dir) / "thetesk";
+  if (::access(here.c_str(), X_OK) == 0) return "./thetesk";
+  // A build or an install keeps the two programs side by side.
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    std::filesystem::path beside = self.parent_path() / "thetesk";
+    if (::access(beside.c_str(), X_OK) == 0) return ShellQuote(beside.string());
+  }
+  return "./thetesk";
+}
+
+void Configure(doorkit::Door& door, const std::string& dir) {
+  EditorValues values;
+  if (std::optional<std::string> control = ReadGameFile(dir, kControlFileName)) {
+    ReadEditorControl(*control, values);
+  }
+  if (std::optional<std::string> batch = ReadGameFile(dir, kBatchFileName)) {
+    ReadBatchFile(*batch, values);
+  } else {
+    WriteGameFile(dir, kBatchFileName, FirstBatchFile());
+    values.node = "1";
+    values.dropPath = "C:\\BBS";
+  }
+  std::string program = DefaultShellProgram(dir);
+  if (std::optional<std::string> shell = ReadGameFile(dir, kShellFileName)) {
+    if (std::optional<std::string> own = ReadShellProgram(*shell)) program = *own;
+  }
+
+  EditorLoop(door, values);
+
+  WriteGameFile(dir, kControlFileName, WriteEditorControl(values));
+  WriteGameFile(dir, kBatchFileName, WriteBatchFile(values));
+  WriteGameFile(dir, kShellFileName, WriteShellLauncher(values, EditorGameDirectory(dir), program), true);
+  door.SetColour(7);
+  door.ClearScreen();
+}
+
+void MainMenu(doorkit::Door& door, const std::string& dir) {
+  std::string screen = dir.empty() || dir == "." ? std::string(kMenuScreenName)
+                                                 : (std::filesystem::path(dir) / kMenuScreenName).string();
+  for (;;) {
+    door.ClearScreen();
+    door.ShowScreenFile(screen);
+    char key = 0;
+    while (key != '1' && key != '3' && key != '4' && key != 'Q' && key != 'q') key = door.WaitKey();
+    if (key == '1') {
+      Configure(door, dir);
+    } else if (key == '3') {
+      ResetGame(door, dir);
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace teskcfg

@@ -1,0 +1,154 @@
+// teskcfg: the sysop's configuration program.
+//
+// teskcfg edits the control file THETESK.CTL, writes the launchers through
+// which the board starts the game (the DOS batch file Tesk.bat and the POSIX
+// shell script tesk.sh), and wipes the players and the news for a fresh
+// game.  It runs on the sysop's own terminal through the door kit's local
+// console and links nothing of the game.
+//
+// The file formats are pure functions over text, so that they can be
+// checked without a terminal; the screens take a Door and a game directory.
+//
+// Sections of this header, by file:
+//   ctlfile.cpp    the control file as the editor writes and reads it
+//   launcher.cpp   Tesk.bat and tesk.sh: the game's command line
+//   files.cpp      reading, rewriting and deleting files of the game directory
+//   editor.cpp     the main menu, the edit screen and its menus, the save
+//   reset.cpp      the game reset
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorkit/doorkit.h"
+
+namespace teskcfg {
+
+// The file names, as the game and the board know them.  Existing files are
+// found without regard to case; new ones are created under these names.
+inline constexpr const char* kControlFileName = "THETESK.CTL";
+inline constexpr const char* kBatchFileName = "Tesk.bat";
+inline constexpr const char* kShellFileName = "tesk.sh";
+inline constexpr const char* kMenuScreenName = "TESKCFG.TSK";
+
+// The editor's working values, all text as the sysop sees them.
+struct EditorValues {
+  // From the control file, by line position.
+  std::string sysopFirst;
+  std::string sysopLast;
+  std::string bbsName;
+  std::string dropType;
+  std::string comPort;
+  std::string driver;
+  std::string lockSpeed;
+  std::string maxTime;
+  bool dorinfoColour = false;
+  // Lines after the editor's ten (STATUS, PORTn, PAUSECODE, the game's own
+  // keywords...), kept as the sysop wrote them.
+  std::vector<std::string> extraControlLines;
+
+  // From the launcher line of the batch file.
+  std::string dropPath;
+  std::string node;
+  std::array<std::string, 3> keptSwitches;
+  // The batch file's other lines (a CD into the game directory, say), before
+  // and after the launcher line; the editor's own REM lines are not kept.
+  std::vector<std::string> batchBefore;
+  std::vector<std::string> batchAfter;
+};
+
+// ---------------------------------------------------------------- ctlfile.cpp
+
+// Fills the control-file values from the file's text, strictly by line
+// position; missing lines read as empty text.
+void ReadEditorControl(std::string_view text, EditorValues& values);
+// The control file as the editor writes it: the ten lines, then the kept
+// lines, each ended by CR LF.
+[[nodiscard]] std::string WriteEditorControl(const EditorValues& values);
+
+// ---------------------------------------------------------------- launcher.cpp
+
+// The line the batch file runs the game by, and how a line is recognised.
+inline constexpr std::string_view kLauncherProgram = "THETESK.EXE";
+
+// Fills node, path and kept switches from the last line holding
+// "THETESK.EXE", and keeps the batch file's other lines.
+void ReadBatchFile(std::string_view text, EditorValues& values);
+// Tesk.bat as saved: the four REM lines, the kept lines and the launcher
+// line in their places, CR LF line ends.
+[[nodiscard]] std::string WriteBatchFile(const EditorValues& values);
+// The batch file made when there is none yet: node 1, path C:\BBS.
+[[nodiscard]] std::string FirstBatchFile();
+
+// The node text that goes on the command line: a stored node 1..255 or a
+// batch parameter %0..%9 is kept; otherwise the stored text when it begins
+// with 2..9, else "1".
+[[nodiscard]] std::string SavedNode(std::string_view node);
+// The node after the one-character entry of the edit screen: 2..9 gives
+// that digit and anything else "1"; an empty entry keeps a node that saving
+// keeps, and otherwise lets the previous node's first character decide.
+[[nodiscard]] std::string NodeFromEntry(std::string_view typed, std::string_view previous);
+
+// The characters that may not stand in a drop-file path or a kept switch:
+// on the batch file's command line a blank splits a switch in two and the
+// others redirect or chain commands.
+inline constexpr std::string_view kUnsafeLauncherCharacters = " &|<>^\"";
+[[nodiscard]] bool SafeOnCommandLine(std::string_view text);
+
+// tesk.sh: the same command line for the POSIX board, run from `gameDir`
+// with the program `program` (shell text for the THETESK variable).
+[[nodiscard]] std::string WriteShellLauncher(const EditorValues& values, const std::string& gameDir,
+                                             const std::string& program);
+// The THETESK variable's text of an existing tesk.sh, so that a sysop's own
+// program path survives a save; nothing when the script has no such line.
+[[nodiscard]] std::optional<std::string> ReadShellProgram(std::string_view text);
+// A word for the POSIX shell: as it is when it holds only characters the
+// shell leaves alone, else in single quotes.
+[[nodiscard]] std::string ShellQuote(std::string_view word);
+
+// ---------------------------------------------------------------- files.cpp
+
+// A file of the game directory that cannot be read, written or deleted
+// stops teskcfg: these throw doorkit::VisitEnded::RuntimeError with the DOS
+// error number (2 not found, 5 access denied, 101 write error) and a
+// message naming the file.
+
+// The whole file, found without regard to case; nothing when there is none.
+[[nodiscard]] std::optional<std::string> ReadGameFile(const std::string& dir, const std::string& name);
+// Rewrites a file whole through a temporary file in the same directory and
+// a rename, so that a crash leaves the old or the new file.  An existing
+// file (in whatever case) is replaced under its own name and keeps its
+// permissions; `executable` adds the run bits.
+void WriteGameFile(const std::string& dir, const std::string& name, std::string_view bytes,
+                   bool executable = false);
+// Deletes every file of the directory whose name matches `name` without
+// regard to case; true when there was one.
+bool DeleteGameFile(const std::string& dir, const std::string& name);
+
+// ---------------------------------------------------------------- editor.cpp
+
+// Writes a text with backtick colour codes; a selector outside the code
+// table gives colour 10.
+void WriteColoured(doorkit::Door& door, std::string_view text);
+
+// The main menu loop; returns when the sysop quits (the process then ends
+// with exit code 0).  `dir` is the game directory ("." in the program).
+void MainMenu(doorkit::Door& door, const std::string& dir);
+// Reads both files, runs the edit screen, saves.
+void Configure(doorkit::Door& door, const std::string& dir);
+// The program tesk.sh starts when it names none of its own: a thetesk in
+// the game directory, else one beside teskcfg, else ./thetesk.
+[[nodiscard]] std::string DefaultShellProgram(const std::string& dir);
+
+// ---------------------------------------------------------------- reset.cpp
+
+// The player and news files a reset deletes, in order, then the players'
+// island locations files I1.TXT..I50.TXT.
+[[nodiscard]] std::vector<std::string> ResetFileNames();
+// The two confirmations and the deletion.
+void ResetGame(doorkit::Door& door, const std::string& dir);
+
+}  // namespace teskcfg

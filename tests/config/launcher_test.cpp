@@ -1,0 +1,206 @@
+// Tesk.bat and tesk.sh: the game's command line as the board runs it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "config/teskcfg.h"
+#include "config_fixture.h"
+#include "shared/controlfile.h"
+
+namespace {
+
+using cfgtest::Dos;
+using teskcfg::EditorValues;
+
+const std::string kRemarks =
+    Dos({"REM This line executes THE TESK .",
+         "REM The /N swithch specifies the NODE NUMBER as entered in the CTL configuration.",
+         "REM The /P swithch specifies the Path to drop file.",
+         "REM For a list of other avaliable switches see the docs."});
+
+struct BatchCase {
+  const char* name;
+  std::string file;
+  std::string node;
+  std::string path;
+  std::array<std::string, 3> kept;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchFileRead : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchFileRead, FindsNodePathAndKeptSwitches) {
+  const BatchCase& c = GetParam();
+  SCOPED_TRACE(c.name);
+  EditorValues v;
+  v.node = "stale";
+  v.keptSwitches = {"/old", "", ""};
+  teskcfg::ReadBatchFile(c.file, v);
+  EXPECT_EQ(v.node, c.node);
+  EXPECT_EQ(v.dropPath, c.path);
+  EXPECT_EQ(v.keptSwitches, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchFileRead,
+    testing::Values(
+        BatchCase{"node, path and one more switch", Dos({"THETESK.EXE /N25 /PD:\\BBS /X"}), "25", "D:\\BBS",
+                  {"/X", "", ""}},
+        BatchCase{"a lower-case n is a further switch, not the node",
+                  Dos({"THETESK.EXE /n3 /PC:\\BBS"}), "", "C:\\BBS", {"/n3", "", ""}},
+        BatchCase{"tokens beyond three are dropped",
+                  Dos({"THETESK.EXE /N2 /PC:\\BBS /A /B /C /D /E"}), "2", "C:\\BBS", {"/A", "/B", "/C"}},
+        BatchCase{"a bare slash is a switch of its own", Dos({"THETESK.EXE /N4 / /PC:\\BBS"}), "4", "C:\\BBS",
+                  {"/", "", ""}},
+        BatchCase{"a slash inside a token starts another one", Dos({"THETESK.EXE /N2/X /PC:\\BBS"}), "2",
+                  "C:\\BBS", {"/X", "", ""}},
+        BatchCase{"a POSIX path stays whole", Dos({"THETESK.EXE /N1 /P/srv/bbs/node1 /X"}), "1",
+                  "/srv/bbs/node1", {"/X", "", ""}},
+        BatchCase{"the last launcher line counts, other lines are no launcher",
+                  Dos({"THETESK.EXE /N2 /PA:", "CD \\DOORS\\TESK", "THETESK.EXE /N%1 /PC:\\BBS\\NODE%1 /B19200",
+                       "thetesk.exe /N9 /PZ:"}),
+                  "%1", "C:\\BBS\\NODE%1", {"/B19200", "", ""}},
+        BatchCase{"no launcher line leaves everything empty", Dos({"@ECHO OFF", "CD \\BBS"}), "", "", {"", "", ""}},
+        BatchCase{"a saved file with its three blanks", kRemarks + Dos({"THETESK.EXE /N1 /PC:\\BBS   "}), "1",
+                  "C:\\BBS", {"", "", ""}}),
+    [](const testing::TestParamInfo<BatchCase>& param) { return "case" + std::to_string(param.index); });
+
+TEST(BatchFileWritten, HasFiveLinesAndThreeSeparatingBlanks) {
+  EditorValues v;
+  v.node = "1";
+  v.dropPath = "C:\\BBS";
+  EXPECT_EQ(teskcfg::WriteBatchFile(v), kRemarks + Dos({"THETESK.EXE /N1 /PC:\\BBS   "}));
+  v.keptSwitches = {"/X", "/B9600", ""};
+  EXPECT_EQ(teskcfg::WriteBatchFile(v), kRemarks + Dos({"THETESK.EXE /N1 /PC:\\BBS /X /B9600 "}));
+}
+
+TEST(BatchFileWritten, KeepsTheSysopsOwnLinesWhereTheyStoodAndReadsBackUnchanged) {
+  std::string file = Dos({"@ECHO OFF", "CD \\DOORS\\TESK", "REM my own note"}) +
+                     kRemarks + Dos({"THETESK.EXE /N%1 /PD:\\BBS\\NODE%1 /X", "CD \\BBS"});
+  EditorValues v;
+  teskcfg::ReadBatchFile(file, v);
+  std::string saved = teskcfg::WriteBatchFile(v);
+  EXPECT_EQ(saved, kRemarks + Dos({"@ECHO OFF", "CD \\DOORS\\TESK", "REM my own note",
+                                   "THETESK.EXE /N%1 /PD:\\BBS\\NODE%1 /X  ", "CD \\BBS"}));
+  EditorValues again;
+  teskcfg::ReadBatchFile(saved, again);
+  EXPECT_EQ(teskcfg::WriteBatchFile(again), saved);
+}
+
+TEST(BatchFileWritten, TheFirstFileHoldsNodeOneAndTheDefaultPath) {
+  EditorValues v;
+  teskcfg::ReadBatchFile(teskcfg::FirstBatchFile(), v);
+  EXPECT_EQ(teskcfg::FirstBatchFile(), Dos({"THETESK.EXE /N1 /PC:\\BBS"}));
+  EXPECT_EQ(v.node, "1");
+  EXPECT_EQ(v.dropPath, "C:\\BBS");
+}
+
+TEST(NodeNumber, SavingKeepsEveryNodeTheGameTakes) {
+  struct Case {
+    const char* stored;
+    const char* saved;
+  };
+  for (Case c : {Case{"12", "12"}, Case{"255", "255"}, Case{"1", "1"}, Case{"7", "7"}, Case{"%1", "%1"},
+                 Case{"%0", "%0"}, Case{"", "1"}, Case{"0", "1"}, Case{"x", "1"}, Case{"%", "1"},
+                 Case{"%a", "1"}, Case{"300", "300"}, Case{"1000", "1"}}) {
+    EXPECT_EQ(teskcfg::SavedNode(c.stored), c.saved) << "stored " << c.stored;
+  }
+}
+
+TEST(NodeNumber, TheOneCharacterEntry) {
+  struct Case {
+    const char* typed;
+    const char* previous;
+    const char* node;
+  };
+  for (Case c : {Case{"5", "1", "5"}, Case{"1", "7", "1"}, Case{"0", "7", "1"}, Case{"Q", "7", "1"},
+                 Case{"", "7", "7"}, Case{"", "25", "25"}, Case{"", "%1", "%1"}, Case{"", "", "1"},
+                 Case{"", "3x", "3"}, Case{"", "x", "1"}}) {
+    EXPECT_EQ(teskcfg::NodeFromEntry(c.typed, c.previous), c.node)
+        << "typed '" << c.typed << "' over '" << c.previous << "'";
+  }
+}
+
+TEST(CommandLineSafety, BlanksAndTheShellsOperatorsAreRefused) {
+  for (const char* ok : {"C:\\BBS", "/srv/bbs/node1", "/B19200", "%1", "", "D:\\BBS\\NODE%1"})
+    EXPECT_TRUE(teskcfg::SafeOnCommandLine(ok)) << ok;
+  for (const char* bad : {"C:\\MY BBS", "C:\\BBS&DEL", "/X|FORMAT", "/X>NUL", "/X<IN", "C:\\^", "\"C:\\BBS\""})
+    EXPECT_FALSE(teskcfg::SafeOnCommandLine(bad)) << bad;
+}
+
+TEST(ShellLauncher, HoldsTheSameCommandLine) {
+  EditorValues v;
+  v.node = "12";
+  v.dropPath = "/srv/bbs/node12";
+  v.keptSwitches = {"/X", "", ""};
+  EXPECT_EQ(teskcfg::WriteShellLauncher(v, "/srv/tesk", "./thetesk"),
+            "#!/bin/sh\n"
+            "# Starts the game for one caller: the board runs this instead of Tesk.bat.\n"
+            "# THETESK is the game program; change it when thetesk lives elsewhere (teskcfg keeps it).\n"
+            "THETESK=./thetesk\n"
+            "cd /srv/tesk || exit 1\n"
+            "exec \"$THETESK\" /N12 /P/srv/bbs/node12 /X\n");
+  EXPECT_EQ(teskcfg::ReadShellProgram(teskcfg::WriteShellLauncher(v, "/srv/tesk", "'/opt/my games/thetesk'")),
+            "'/opt/my games/thetesk'");
+  EXPECT_EQ(teskcfg::ReadShellProgram("#!/bin/sh\nexec ./thetesk\n"), std::nullopt);
+}
+
+// The script really runs: a stand-in program prints the arguments it got,
+// so quoting mistakes show as split, lost or expanded words.
+TEST(ShellLauncher, TheShellHandsTheGameExactlyTheseWords) {
+  cfgtest::ScratchDir dir;
+  std::filesystem::create_directory(dir / "game dir");
+  dir.Write("game dir/thetesk", "#!/bin/sh\npwd\nfor a in \"$@\"; do echo \"[$a]\"; done\n");
+  std::filesystem::permissions(dir / "game dir/thetesk", std::filesystem::perms::owner_all);
+
+  EditorValues v;
+  v.node = "%1";
+  v.dropPath = "C:\\BBS\\$(touch pwned)'`x`";
+  v.keptSwitches = {"/X;ls", "", "/B19200"};
+  dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir / "game dir", "./thetesk"));
+
+  std::string command = "sh '" + (dir / "tesk.sh") + "' 7 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_EQ(out, (dir / "game dir") + "\n[/N7]\n[/PC:\\BBS\\$(touch pwned)'`x`]\n[/X;ls]\n[/B19200]\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "game dir/pwned"));
+}
+
+TEST(ShellQuoting, PlainWordsStayPlain) {
+  EXPECT_EQ(teskcfg::ShellQuote("/N1"), "/N1");
+  EXPECT_EQ(teskcfg::ShellQuote("/P/srv/bbs-1/node_2"), "/P/srv/bbs-1/node_2");
+  EXPECT_EQ(teskcfg::ShellQuote(""), "''");
+  EXPECT_EQ(teskcfg::ShellQuote("it's"), "'it'\\''s'");
+}
+
+// What the board runs: the launcher line's words, as the game's switch
+// reader takes them, select the node and the drop-file directory.
+TEST(LauncherLine, TheGameTakesNodeAndPathFromIt) {
+  cfgtest::ScratchDir drop;
+  EditorValues v;
+  v.node = "12";
+  v.dropPath = drop.path();
+  v.keptSwitches = {"/B19200", "", ""};
+  std::vector<std::string> lines = tesk::SplitTextLines(teskcfg::WriteBatchFile(v));
+  std::vector<std::string> args;
+  std::string launcher = lines.back();
+  for (size_t i = launcher.find(' '); i != std::string::npos;) {
+    size_t end = launcher.find(' ', i + 1);
+    std::string word = launcher.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+    if (!word.empty()) args.push_back(word);
+    i = end;
+  }
+  tesk::DoorSettings s;
+  ASSERT_TRUE(tesk::ParseSwitches(args, s).ok);
+  EXPECT_EQ(s.node, 12);
+  EXPECT_EQ(s.dropDirectory, drop.path() + "/");
+  EXPECT_EQ(s.lockBaud, 19200u);
+}
+
+}  // namespace
