@@ -108,6 +108,7 @@ int RunGameWith(const GameRun& run) {
   std::optional<doorkit::VisitEnded> ending;
   try {
     GameStart(visit);
+    LoadRoster(visit);   // the roster and the player count, before the title screen
     if (TitleScreen(visit, run.showPlayerList) == 'E') {
       if (run.play) run.play(visit);
       else PlayVisit(visit);

@@ -1,0 +1,133 @@
+// Everything that happens once a day: the news roll-over with the day's
+// market, and the purge of players who have been away for about a month.
+//
+// There is no scheduler; the first log-on of a new date does the work.  On a
+// board with several nodes two callers may log on in the same second, so the
+// roll-over runs under the news lock and re-reads line 1 of "Tnews.txt"
+// under it: the first node rolls the day over, the second finds today's
+// date already there.  The new "Tnews.txt" is written to a temporary file
+// and renamed into place, so that no node ever reads half of it.  The purge
+// works under the roster lock on the roster as it is on disk and is saved at
+// once, whatever the visit does next.
+#include "game/play.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+#include "game/console/console.h"
+#include "game/messages/messages.h"
+#include "game/visit.h"
+
+namespace {
+
+struct DailyHeading {
+  bool exists = false;
+  std::string date;     // line 1
+  std::string market;   // line 2
+};
+
+DailyHeading DailyReadHeading() {
+  DailyHeading h;
+  std::string name(kTodayNews);
+  std::ifstream in(GamePath(name), std::ios::binary);
+  if (!in) {
+    if (errno != ENOENT) FileError(errno, FileOp::Read, "open " + name);
+    return h;
+  }
+  h.exists = true;
+  std::getline(in, h.date);
+  std::getline(in, h.market);
+  if (in.bad()) FileError(errno, FileOp::Read, "read " + name);
+  for (std::string* line : {&h.date, &h.market})
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+  return h;
+}
+
+// Writes `bytes` as the whole of `name` through a temporary file beside it.
+void DailyReplace(const std::string& name, const std::string& bytes) {
+  std::string path = GamePath(name);
+  std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) FileError(errno, FileOp::Write, "create " + temp);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : 0;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      FileError(err, FileOp::Write, "write " + temp);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    FileError(err, FileOp::Write, "close " + temp);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    FileError(err, FileOp::Write, "rename " + temp);
+  }
+}
+
+}  // namespace
+
+void ClearDeadFlags(PlayerRoster& roster) {
+  int count = CountPlayers(roster);
+  for (int slot = 1; slot <= count; ++slot)
+    if (GetStat(roster, slot, Stat::IsDead) == 1) SetStat(roster, slot, Stat::IsDead, 0);
+}
+
+void NewsRollOver(Visit& v, const LogDate& today) {
+  SeedRandom(v.rng, v.door.caller().node != 0 ? v.door.caller().node : v.door.settings().node);
+  std::string todayText = DateText(today);
+
+  NewsLock lock;
+  DailyHeading heading = DailyReadHeading();
+  if (heading.exists) {
+    v.marketKind = heading.market == "2" ? 2 : 1;
+    if (heading.date == todayText) return;
+  }
+
+  std::string yesterday(kYesterdayNews);
+  if (FileExists(v, yesterday)) DeleteFile(v, yesterday);
+  // One day in three the dead rise again, everyone at once.  The roster
+  // lock is taken inside the news lock, never the other way round.
+  if (Random(v.rng, 3) == 0) WithRosterLock(v, [](PlayerRoster& r) { ClearDeadFlags(r); });
+  std::string todayName(kTodayNews);
+  if (heading.exists) {
+    if (std::rename(GamePath(todayName).c_str(), GamePath(yesterday).c_str()) != 0)
+      FileError(errno, FileOp::Write, "rename " + todayName);
+  } else {
+    // With no news at all, yesterday's is an empty file.
+    DailyReplace(yesterday, "");
+  }
+
+  v.marketKind = Random(v.rng, 2) + 1;
+  int weather = v.marketKind == 1 ? Random(v.rng, 9) + 1 : 0;
+  std::string bytes = todayText + "\r\n" + std::to_string(v.marketKind) + "\r\n";
+  for (const std::string& line : NewsOpeningBlock(v.marketKind, weather)) bytes += line + "\r\n";
+  DailyReplace(todayName, bytes);
+}
+
+void NewsRollOver(Visit& v) { NewsRollOver(v, GameToday()); }
+
+void PurgeInactive(Visit& v, const LogDate& today) {
+  // Only a roster with someone to purge is locked and written: a quiet
+  // day's log-on leaves the files alone.  A player who has fallen due only
+  // on disk (another node's roster) is purged at a later log-on.
+  int count = CountPlayers(v.roster);
+  bool due = false;
+  for (int slot = 1; slot <= count && !due; ++slot)
+    due = ShouldPurge(GetName(v.roster, slot, NameField::LastPlayed), today);
+  if (!due) return;
+  WithRosterLock(v, [&](PlayerRoster& r) { (void)PurgeInactivePlayers(".", r, today); });
+}
+
+void PurgeInactive(Visit& v) { PurgeInactive(v, GameToday()); }

@@ -1,0 +1,168 @@
+// The daily news: today's file "Tnews.txt" that every node appends to, and
+// the opening block the daily roll-over starts a new day's file with.
+//
+// A news file is DOS text: line 1 the date it was started (MMDDYYYY), line 2
+// the day's market kind, then blocks of display lines separated by a line
+// "`@.".  Every change of the news files happens under one exclusive lock,
+// and an entry goes out in one write, so that two nodes' entries never
+// interleave and no entry lands in a file the roll-over is renaming away.
+#include "game/messages/messages.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "game/console/console.h"
+#include "game/data/roster.h"
+#include "game/visit.h"
+
+namespace {
+
+constexpr const char* kNewsLockFile = "TNEWS.LCK";
+
+// A handle as the news writes it: trailing blanks removed.
+std::string NewsName(std::string_view name) { return TrimRight(name); }
+
+void NewsWriteAll(int fd, const std::string& bytes, const std::string& name) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = errno;
+      ::close(fd);
+      FileError(n < 0 ? err : 0, FileOp::Write, "append " + name);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+LogDate GameToday() {
+  if (const char* fixed = std::getenv("TESK_TODAY")) {
+    std::string text(fixed);
+    if (text.size() == 8 && text.find_first_not_of("0123456789") == std::string::npos) {
+      LogDate date{std::stoi(text.substr(0, 2)), std::stoi(text.substr(2, 2)), std::stoi(text.substr(4))};
+      if (date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) return date;
+    }
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+NewsLock::NewsLock() {
+  std::string path = GamePath(kNewsLockFile);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) FileError(errno, FileOp::Write, std::string("open ") + kNewsLockFile);
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    FileError(err, FileOp::Write, std::string("lock ") + kNewsLockFile);
+  }
+}
+
+NewsLock::~NewsLock() {
+  if (fd_ >= 0) ::close(fd_);   // closing drops the flock
+}
+
+std::vector<std::string> NewsOpeningBlock(int marketKind, int weather) {
+  if (marketKind == 2)
+    return {"`$THE TREASURE FLEET IS IN TOWN", "`2Prices at the warf have skirocketed",
+            "`2Everyone is rushing to sell their goods at top prices", std::string(kNewsSeparator)};
+  struct Weather {
+    const char* first;
+    const char* second;
+  };
+  static constexpr Weather kWeather[9] = {
+      {"`$ONCE AGAIN, IT IS A BEAUTIFUL DAY HERE AT THE GULLWRACK",
+       "`2The people on the street are quite cheerful today."},
+      {"`$THE SKY IS NOT AS BRIGHT AS NORMAL TODAY",
+       "`2The people on the street seem to be affected by the weather."},
+      {"`$IT IS SLIGHTLY OVERCAST HERE AT THE TESK",
+       "`2The people on the street seem joyous none the less."},
+      {"`$DARK CLOUDS RAGE IN THE DISTANCE...",
+       "`2Everyone seems to be in a hurry today trying to beat the storm."},
+      {"`$RAIN BEATS DOWN HEAVILY UPON THE TESK", "`2There are verry few people on the streets today."},
+      {"`$THERE IS A SLIGHT DRIZZLE IN THE AIR TODAY",
+       "`2You notice that there are not alot of people about today."},
+      {"`$ONCE AGAIN, IT IS A BEAUTIFUL DAY HERE AT THE GULLWRACK",
+       "`2The people on the street are quite cheerful today."},
+      {"`$WHAT A GLORIOUS DAY... THE SUN IS SHINING... BIRDS SINGING...",
+       "`2You feel so good today you cant help but marvel at Gods creations."},
+      {"`$THE TANNING INDEX IS A 10 TODAY.... SCORCHING HOT!!!!", "`2Everyone is heading to the beach today."},
+  };
+  int w = weather < 1 || weather > 9 ? 1 : weather;
+  return {kWeather[w - 1].first, kWeather[w - 1].second, std::string(kNewsSeparator)};
+}
+
+void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& today) {
+  std::string name(kTodayNews);
+  std::string path = GamePath(name);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  std::string bytes;
+  if (fd >= 0) {
+    bytes += std::string(kNewsSeparator) + "\r\n";
+  } else if (errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) FileError(errno, FileOp::Write, "create " + name);
+    bytes += DateText(today) + "\r\n1\r\n";
+  } else {
+    FileError(errno, FileOp::Write, "open " + name);
+  }
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  NewsWriteAll(fd, bytes, name);
+  if (::close(fd) != 0) FileError(errno, FileOp::Write, "close " + name);
+}
+
+void AppendNews(const std::vector<std::string>& lines, const LogDate& today) {
+  NewsLock lock;
+  AppendNewsLocked(lines, today);
+}
+
+void AppendNews(Visit&, const std::vector<std::string>& lines) { AppendNews(lines, GameToday()); }
+
+void NewsNewDay(Visit& v, std::string_view handle) {
+  AppendNews(v, {"`%" + NewsName(handle) + "`2 has gone adventuring today"});
+}
+
+void NewsKilled(Visit& v, std::string_view victim, std::string_view killer) {
+  AppendNews(v, {"`%" + NewsName(victim), "`2has been `@Killed `2by `7" + NewsName(killer) + "`2!"});
+}
+
+void NewsDuelWon(Visit& v, std::string_view loser, std::string_view winner) {
+  AppendNews(v, {"`%" + NewsName(loser), "`2has been `@Bested `2in a `@Duel `2by `7" + NewsName(winner) + "`2!"});
+}
+
+void NewsFortressTaken(Visit& v, std::string_view owner, std::string_view raider) {
+  AppendNews(v, {"`%" + NewsName(owner), "`2Island Fortress has been `@Defeated `2by `7" + NewsName(raider)});
+}
+
+void NewsBlackIslandWon(Visit& v, std::string_view player, std::string_view master) {
+  AppendNews(v, {"`%" + NewsName(player), "`7has traveled to the Dreaded Black Island!",
+                 "`%" + NewsName(master) + "'s",
+                 "`7Island Fortress has been `@Defeated `7by `%" + NewsName(player)});
+}
+
+void NewsBlackIslandLost(Visit& v, std::string_view player, std::string_view master) {
+  AppendNews(v, {"`%" + NewsName(player), "`7has traveled to the Dreaded Black Island!",
+                 "`%" + NewsName(player) + "'s",
+                 "`7has been `@Defeated `7by `%" + NewsName(master) + " `7Island Fortress"});
+}
+
+void NewsTitleGranted(Visit& v, std::string_view handle, std::string_view title) {
+  AppendNews(v, {"`%" + NewsName(handle) + "`2 has received the title of `%" + NewsName(title)});
+}
+
+void NewsIslandClaimed(Visit& v, std::string_view handle, std::string_view islandName) {
+  AppendNews(v, {"`%" + NewsName(handle) + "`2 has claimed their own island today!",
+                 "`2They have named it " + NewsName(islandName)});
+}

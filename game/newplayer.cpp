@@ -1,0 +1,372 @@
+// New players: the join question, the starting record, and the three
+// screens that make a character (the handle, the flag, the gender).  The
+// handle screen is also the one a player renames themself with.
+//
+// Handles are compared normalised: colour codes, trailing blanks and case do
+// not make two names different.  Names that belong to the island's own
+// people are reserved, and so is the name of the Black Isle's ruler (the
+// first line of "Black.txt", up to its first full stop).  The callers the
+// sysop names on PRIVILEGED lines of the control file may take a reserved
+// name; nobody may take a blank one, or one that begins with "-" (the mail
+// reads such a line as a special delivery).
+//
+// The new record is saved at once under the roster lock; a mailbox or
+// island file left by a former holder of the slot goes in the same step, so
+// that nothing meant for someone else reaches the newcomer.
+#include "game/play.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+#include "game/console/console.h"
+#include "game/visit.h"
+
+namespace {
+
+constexpr std::string_view kReservedHandles[] = {
+    "SHARKY",          "RIDEV IVERID EDURORO", "DP ZAVURED",     "D P ZAVURED",   "D.P. ZAVURED",
+    "SHARKEY",         "SHARKY HIMSELF",       "SHARKEY HIMSELF", "ZARER ZAVURED", "RUVOVO ZAVURED",
+    "DP. ZAVURED",     "MR. ZAVURED",          "MR ZAVURED",     "MRS. ZAVURED",  "MRS ZAVURED",
+    "CAPTAIN ZAVURED", "CAPT. ZAVURED",        "KELBO QUASTELL", "MIRELL QUASTELL", "ZAVURED",
+};
+
+constexpr const char* kBlackIsleFile = "Black.txt";
+constexpr const char* kDefaultRuler = "Captian Death";
+
+constexpr std::string_view kHandleTaken = "`7       Sorry, There is already someone here by that name.";
+constexpr std::string_view kHandleTakenByOther = "`7       Sorry! There is already someone here by that name.";
+
+// The first line of the Black Isle file, creating the file with the
+// default ruler when there is none.
+std::string NewPlayerRulerLine() {
+  std::string path = GamePath(kBlackIsleFile);
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    std::string line;
+    std::getline(in, line);
+    if (in.bad()) FileError(errno, FileOp::Read, std::string("read ") + kBlackIsleFile);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+  if (errno != ENOENT) FileError(errno, FileOp::Read, std::string("open ") + kBlackIsleFile);
+  // O_EXCL: when another node creates it at the same moment, theirs stands.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    std::string text = std::string(kDefaultRuler) + "\r\n";
+    ssize_t n = ::write(fd, text.data(), text.size());
+    int err = errno;
+    ::close(fd);
+    if (n != static_cast<ssize_t>(text.size())) FileError(n < 0 ? err : 0, FileOp::Write, "write Black.txt");
+  } else if (errno != EEXIST) {
+    FileError(errno, FileOp::Write, std::string("create ") + kBlackIsleFile);
+  }
+  return kDefaultRuler;
+}
+
+void NewPlayerColourTable(Visit& v) {
+  static constexpr std::string_view kRows[5][3] = {
+      {"`1       1 : BLUE             ", "`22 : DARK GREEN     ", "`33 : DULL BLUE"},
+      {"`4       4 : RED              ", "`55 : DARK PURPLE    ", "`66 : BROWN"},
+      {"`7       7 : LIGHT GREY       ", "`88 : DARK GREY      ", "`99 : MEDIUM BLUE"},
+      {"`0       0 : LIGHT GREEN      ", "`!! : LIGHT BLUE     ", "`@@ : LIGHT RED"},
+      {"`#       # : LIGHT PURPLE     ", "`$$ : YELLOW         ", "`%% : WHITE"},
+  };
+  for (const auto& row : kRows) {
+    WriteColoured(v, row[0]);
+    WriteColoured(v, row[1]);
+    WriteColouredLine(v, row[2]);
+  }
+}
+
+void NewPlayerHandleScreen(Visit& v) {
+  static constexpr std::string_view kExample = "`4Hello `3How `2Are `1You `#Doing`%?";
+  Header(v, "ENTER HANDLE");
+  WriteColouredLine(v, "`3" + DividerText("=+"));
+  WriteColouredLine(v, "`7       You may Use the following Color Codes in Your name and in");
+  WriteColouredLine(v, "`7       Conversation Areas");
+  WriteColouredLine(v, "");
+  NewPlayerColourTable(v);
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "`7       What you do to change color is enter your text as follows;");
+  v.door.WriteLine("       " + std::string(kExample));
+  WriteColouredLine(v, "       Would display :");
+  WriteColouredLine(v, "       " + std::string(kExample) + "`@");
+  WriteColouredLine(v, "");
+  v.door.WriteLine("       NOTE: you must put a tick mark ( ` ) in front of each number or");
+  v.door.WriteLine("       symbol.  The tick mark is on the key left of the 1 key, above the");
+  v.door.WriteLine("       TAB key, and shares it with the tilde ( ~ ).");
+  WriteColouredLine(v, "");
+}
+
+// Whether a typed name (normalised) meets a handle under any of the ways
+// the handle screen compares them; `raw` is the name as typed.
+bool NewPlayerHandleMatches(const std::string& typed, const std::string& raw, const std::string& handle) {
+  std::string trimmed = TrimRight(handle);
+  return typed == trimmed || typed == TrimRight(StripCodes(handle)) || typed == NormaliseName(handle) ||
+         typed == UpperText(trimmed) || raw == trimmed || UpperText(raw) == UpperText(trimmed);
+}
+
+bool NewPlayerConfirm(Visit& v, const std::string& question) {
+  for (;;) {
+    WriteColoured(v, question);
+    char key = UpperKey(v.door.WaitKey());
+    WriteColouredLine(v, "");
+    if (key == 'Y') return true;
+    if (key == 'N') return false;
+  }
+}
+
+// A digit key 1..`highest`, asked until one comes.
+int NewPlayerNumber(Visit& v, int highest) {
+  for (;;) {
+    WriteColoured(v, "       Enter NUMBER: ");
+    char key = v.door.WaitKey();
+    WriteColouredLine(v, "");
+    if (key >= '1' && key < '1' + highest) return key - '0';
+  }
+}
+
+void NewPlayerShip(PlayerRoster& r, int slot, std::string_view name, int index, int hull, int hold) {
+  SetPaddedName(r, slot, NameField::ShipName, name);
+  SetStat(r, slot, Stat::ShipIndex, index);
+  SetStat(r, slot, Stat::HullPoints, hull);
+  SetStat(r, slot, Stat::HoldSpace, hold);
+  SetStat(r, slot, Stat::MaxHullPoints, hull);
+}
+
+void NewPlayerRaise(PlayerRoster& r, int slot, std::initializer_list<Stat> fields, int amount) {
+  for (Stat f : fields) (void)AddStat(r, slot, f, amount);
+}
+
+}  // namespace
+
+std::string NormaliseName(std::string_view name) { return UpperText(TrimRight(StripCodes(name))); }
+
+bool IsReservedHandle(std::string_view normalised) {
+  for (std::string_view reserved : kReservedHandles)
+    if (normalised == reserved) return true;
+  return false;
+}
+
+int PrivilegedCaller(Visit& v) {
+  std::string first = UpperText(TrimRight(v.firstName));
+  std::string last = UpperText(TrimRight(v.lastName));
+  if (first.empty() && last.empty()) return 0;
+  int line = 0;
+  for (const auto& [keyword, rest] : v.door.settings().otherLines) {
+    if (keyword != "PRIVILEGED") continue;
+    ++line;
+    // "first last": the first word is the first name, the rest (which may
+    // hold blanks of its own) the last name.
+    std::string text = UpperText(TrimRight(rest));
+    size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    text = text.substr(start);
+    size_t gap = text.find(' ');
+    std::string pFirst = text.substr(0, gap);
+    std::string pLast;
+    if (gap != std::string::npos) {
+      size_t lastStart = text.find_first_not_of(' ', gap);
+      if (lastStart != std::string::npos) pLast = text.substr(lastStart);
+    }
+    if (pFirst == first && pLast == last) return line == 2 ? 2 : 1;
+  }
+  return 0;
+}
+
+void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::string& last) {
+  SlotOf(v.roster, slot) = NewPlayerSlot(slot, first, last, "", "", 0, 0);
+}
+
+void EnterHandle(Visit& v, int a) {
+  for (;;) {
+    NewPlayerHandleScreen(v);
+    std::string ruler = NormaliseName(NewPlayerRulerLine());
+    ruler = NormaliseName(ruler.substr(0, ruler.find('.')));
+    WriteColoured(v, "       By what Name do you wish to be known? : ");
+    std::string raw = v.door.ReadLine(20);
+    std::string typed = NormaliseName(raw);
+
+    // Blank names and names the mail would take for a special delivery are
+    // no one's, not even a privileged caller's.
+    std::string visible = StripCodes(raw);
+    if (typed.empty() || (!raw.empty() && raw[0] == '-') || (!visible.empty() && visible[0] == '-')) {
+      WriteColouredLine(v, kHandleTaken);
+      Pause(v);
+      continue;
+    }
+
+    bool refused = false;
+    bool privilegeTest = false;
+    for (int i = 1; i <= v.count && !refused && !privilegeTest; ++i) {
+      const std::string& handle = GetName(v.roster, i, NameField::Handle);
+      if ((typed == NormaliseName(handle) && i != a) || typed == ruler) {
+        WriteColouredLine(v, kHandleTakenByOther);
+        Pause(v);
+        refused = true;
+      } else if (NewPlayerHandleMatches(typed, raw, handle) || IsReservedHandle(typed)) {
+        privilegeTest = true;
+      }
+    }
+    if (refused) continue;
+
+    if (privilegeTest) {
+      int who = PrivilegedCaller(v);
+      if (who == 0) {
+        WriteColouredLine(v, kHandleTaken);
+        Pause(v);
+        continue;
+      }
+      v.door.ClearScreen();
+      WriteColouredLine(v, who == 1 ? "`3Hello RIDEV IVERID EDURORO.  Welcome to the Island!"
+                                    : "`3Hello MRS. ZAVURED.  Welcome to the Island!");
+      Pause(v);
+    } else if (typed.size() < 3) {
+      WriteColouredLine(v, "`7       Sorry, your name is not long enough.  It must be at");
+      WriteColouredLine(v, "`7       least 3 characters.");
+      Pause(v);
+      continue;
+    }
+
+    Header(v, "ENTER HANDLE");
+    WriteColouredLine(v, "`3" + DividerText("=+"));
+    if (!NewPlayerConfirm(v, "`7       You wish to be known as \"" + TrimRight(raw) + "`7\"? `%(`@Y`%/`@N`%)`7?: "))
+      continue;
+    SetPaddedName(v.roster, a, NameField::Handle, raw);
+    return;
+  }
+}
+
+void ChooseFlag(Visit& v, int slot) {
+  Header(v, "FLAG");
+  Divider(v, "=+");
+  v.door.SetColour(11);
+  WriteColouredLine(v, "       What FLAG do you wish to sail under?");
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "       1.  ENGLISH");
+  WriteColouredLine(v, "       2.  FRENCH ");
+  WriteColouredLine(v, "       3.  DUTCH  ");
+  WriteColouredLine(v, "       4.  SPANISH");
+  WriteColouredLine(v, "       5.  RIDEV IVERID EDURORO FLAG");
+  WriteColouredLine(v, "       6.  NO FLAG");
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "");
+  int choice = NewPlayerNumber(v, 6);
+
+  static constexpr std::string_view kFlags[6] = {"ENGLISH", "FRENCH", "DUTCH",
+                                                 "SPANISH", "RIDEV IVERID EDURORO", "NO FLAG"};
+  PlayerRoster& r = v.roster;
+  SetPaddedName(r, slot, NameField::Flag, kFlags[choice - 1]);
+  auto gold = [&](int base) { SetPurse(r, slot, Purse::Gold, Random(v.rng, 500) + base); };
+  switch (choice) {
+    case 1:
+      NewPlayerRaise(r, slot, {Stat::ShipEncountersLeft, Stat::ShipEncountersMax}, 4);
+      gold(300);
+      break;
+    case 2:
+      NewPlayerRaise(r, slot,
+                     {Stat::JungleFightsLeft, Stat::CavernFightsLeft, Stat::JungleFightsMax, Stat::CavernFightsMax},
+                     3);
+      gold(1500);
+      break;
+    case 3:
+      NewPlayerRaise(r, slot, {Stat::ShipEncountersLeft}, 2);
+      gold(5000);
+      break;
+    case 4:
+      SetStat(r, slot, Stat::Skill, 80);
+      SetStat(r, slot, Stat::Defence, 15);
+      gold(0);
+      break;
+    case 5:
+      gold(0);
+      if (Random(v.rng, 4) + 1 <= 3) NewPlayerShip(r, slot, "SLOOP", 2, 60, 20);
+      else NewPlayerShip(r, slot, "BARQUE", 3, 80, 30);
+      break;
+    default:
+      gold(0);
+      switch (Random(v.rng, 10) + 1) {
+        case 1: SetStat(r, slot, Stat::Skill, 75); break;
+        case 2: SetStat(r, slot, Stat::Defence, 15); break;
+        case 3: NewPlayerRaise(r, slot, {Stat::Knowledge}, 200); break;
+        case 4: NewPlayerRaise(r, slot, {Stat::JungleFightsLeft, Stat::JungleFightsMax}, 2); break;
+        case 5: NewPlayerRaise(r, slot, {Stat::CavernFightsLeft, Stat::CavernFightsMax}, 2); break;
+        case 6: NewPlayerRaise(r, slot, {Stat::ShipEncountersLeft, Stat::ShipEncountersMax}, 2); break;
+        case 7: (void)AddPurse(r, slot, Purse::Gold, 500); break;
+        case 8: (void)AddPurse(r, slot, Purse::Gold, 1000); break;
+        case 9: (void)AddPurse(r, slot, Purse::Gold, 2000); break;
+        default: NewPlayerShip(r, slot, "SLOOP", 2, 60, 20); break;
+      }
+      break;
+  }
+}
+
+void ChooseGender(Visit& v, int slot) {
+  for (;;) {
+    Header(v, "GENDER");
+    Divider(v, "=+");
+    v.door.SetColour(11);
+    WriteColouredLine(v, "       What is your gender?");
+    WriteColouredLine(v, "");
+    WriteColouredLine(v, "       1.  MALE");
+    WriteColouredLine(v, "       2.  FEMALE ");
+    WriteColouredLine(v, "");
+    WriteColouredLine(v, "");
+    int choice = NewPlayerNumber(v, 2);
+    std::string word = choice == 1 ? "Male" : "Female";
+    SetStat(v.roster, slot, Stat::Gender, choice - 1);
+    Header(v, "GENDER");
+    WriteColouredLine(v, "`3" + DividerText("=+"));
+    if (NewPlayerConfirm(v, "`7       You wish to be a " + word + "? ")) return;
+  }
+}
+
+void CreatePlayer(Visit& v, const std::string& first, const std::string& last) {
+  v.door.ClearScreen();
+  v.door.SetColour(9);
+  WriteColouredLine(v, "       Gullwrack: ");
+  WriteColouredLine(v, "`7" + DividerText("=+"));
+  WriteColouredLine(v, "`7       You have never visited this Island before.  Do you care to join?");
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "`7       `%(`@Y`%)`7es");
+  WriteColouredLine(v, "`7       `%(`@N`%)`7o");
+  WriteColouredLine(v, "");
+  char answer = 0;
+  while (answer != 'Y' && answer != 'N') {
+    WriteColoured(v, "`7       You respond: ");
+    answer = UpperKey(v.door.WaitKey());
+    WriteColouredLine(v, "");
+  }
+  if (answer == 'N') {
+    v.leave = true;
+    return;
+  }
+
+  int slot = FreeSlotForNewPlayer(v.roster);
+  v.count = slot;
+  v.slot = slot;
+  FillNewPlayer(v, slot, first, last);
+  EnterHandle(v, slot);
+  ChooseFlag(v, slot);
+  ChooseGender(v, slot);
+
+  // The save puts the newcomer into the first free slot as the files stand
+  // now (another node may have taken this one meanwhile); the left-overs of
+  // that slot's former holder go under the same lock.
+  WithRosterLock(v, [&](PlayerRoster& r) {
+    int mine = FindPlayerSlot(r, first.substr(0, 20), last.substr(0, 20));
+    if (mine == 0) return;
+    for (const std::string& name : {MailboxName(mine), IslandFileName(mine)})
+      if (FileExists(v, name)) DeleteFile(v, name);
+  });
+  if (v.slot == 0) {
+    // Every slot was taken on another node while this caller chose a name.
+    v.door.ClearScreen();
+    WriteColouredLine(v, "I am sorry, The current GAME is FULL!");
+    WriteColouredLine(v, "RETURNING YOU TO THE GULLWRACK!");
+    v.leave = true;
+    Pause(v);
+  }
+}

@@ -1,0 +1,244 @@
+// The played visit: what happens after E on the title screen.  The log-on
+// (finding the caller, the new-day reset, the wake-up), new players, the
+// daily roll-over and purge, the map of locations with its navigation loop,
+// and the two roster screens.
+//
+// Sections of this header, by file:
+//   visitflow.cpp    PlayVisit and ShowPlayerList (the title screen's hooks)
+//   logon.cpp        FindCaller, CallerNewDay, the wake-up
+//   newplayer.cpp    CreatePlayer, EnterHandle, ChooseFlag, ChooseGender
+//   daily.cpp        NewsRollOver, PurgeInactive, ClearDeadFlags
+//   locations.cpp    the location screens as data, DrawLocation, wake-ups
+//   navigation.cpp   the navigation table, NavigationLoop, the ending screens
+//   status.cpp       ViewStats, ListPlayers, FindPlayerByHandle
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/data/roster.h"
+#include "game/exitlog.h"
+
+struct Visit;
+
+// ---------------------------------------------------------------- visitflow.cpp
+
+// The title screen's E: the intro, the daily roll-over and purge, the
+// caller's lookup or joining, the log-on check, the visit's data, the
+// mailbox, today's news and the wake-up, then the navigation loop.  Returns
+// when the visit ends (the caller's game entry then runs EndVisit).
+void PlayVisit(Visit& v);
+// The title screen's L: the ranked player list of the roster on disk.
+void ShowPlayerList(Visit& v);
+
+// ---------------------------------------------------------------- logon.cpp
+
+// Finds the caller's slot by the board's names (cut to 20 characters,
+// without regard to case; the last match wins), or shows the full-game
+// screen, or runs new-player creation.  Sets v.slot, or v.leave.
+void FindCaller(Visit& v, const std::string& first, const std::string& last);
+
+// The caller's new day (when LastPlayed is not today): the repairs, the
+// refills and the cleared daily flags of the reset, without screen or news.
+void NewDayReset(Visit& v, int slot, const std::string& todayText);
+
+// The log-on check: "You have been on today." for a second visit, the
+// killed-today refusal (v.killedToday), or the new-day reset with its news
+// entry.
+void CallerNewDay(Visit& v, int slot, const LogDate& today);
+void CallerNewDay(Visit& v, int slot);
+
+// ---------------------------------------------------------------- newplayer.cpp
+
+// Remove colour codes, trailing blanks, upper-case: how handles compare.
+[[nodiscard]] std::string NormaliseName(std::string_view name);
+[[nodiscard]] bool IsReservedHandle(std::string_view normalised);
+
+// Which greeting a caller gets whose board names are privileged: 0 none,
+// 1 "RIDEV IVERID EDURORO", 2 "MRS. ZAVURED".  The names come from the
+// PRIVILEGED lines of the control file ("PRIVILEGED first last"), the first
+// line greeted as the master of the island, the second as his wife, any
+// further ones as the first.  With no such line nobody is privileged.
+[[nodiscard]] int PrivilegedCaller(Visit& v);
+
+// The starting values of a new player in `slot`.
+void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::string& last);
+// The join question and, on yes, the new player; saved at once.
+void CreatePlayer(Visit& v, const std::string& first, const std::string& last);
+void EnterHandle(Visit& v, int slot);
+void ChooseFlag(Visit& v, int slot);
+void ChooseGender(Visit& v, int slot);
+
+// ---------------------------------------------------------------- daily.cpp
+
+// The news roll-over under the news lock: when line 1 of "Tnews.txt" is not
+// today, yesterday's news goes, today's becomes yesterday's, and a new file
+// starts with the day's market kind and opening block; one day in three
+// clears every IsDead flag.  Sets v's market kind either way.
+void NewsRollOver(Visit& v, const LogDate& today);
+void NewsRollOver(Visit& v);
+// The purge of players away for about a month, under the roster lock on the
+// roster as it is on disk, saved at once.  Mailboxes and island files of
+// later players move down with them.
+void PurgeInactive(Visit& v, const LogDate& today);
+void PurgeInactive(Visit& v);
+// IsDead 0 in every slot in use.
+void ClearDeadFlags(PlayerRoster& roster);
+
+// ---------------------------------------------------------------- locations.cpp
+
+enum class Location {
+  MainGate,
+  MainStreet,
+  Guilds,
+  WarehouseArea,
+  DeadEndPath,
+  DeadEndPathLost,
+  CaveEntrance,
+  CaveEntranceLost,
+  VillageOutskirts,
+  VillageOutskirtsLost,
+  NativeVillage,
+  FireCircle,
+  ChiefsHut,
+  ZavuredHouseFront,
+  ZavuredHouseBack,
+  ZavuredShip,
+  // The jungle crossroads and the fight screens, drawn by the wild's code.
+  TheJungle,
+  Lost,
+  Jungle,
+  Caverns,
+  // Not a place: the visit has ended.
+  End,
+};
+
+struct MenuItem {
+  std::string_view key;     // may carry its own colour code ("`%V")
+  std::string_view label;
+};
+
+struct LocationScreen {
+  Location where;
+  std::string_view title;
+  std::string_view motif;
+  int dividerColour;
+  int textColour;
+  std::span<const std::string_view> narrative;
+  std::string_view leadIn;
+  int leadInColour;
+  int labelColour;
+  std::span<const MenuItem> menu;
+};
+
+// Every location drawn in the standard layout.
+[[nodiscard]] std::span<const LocationScreen> LocationScreens();
+[[nodiscard]] const LocationScreen* ScreenOf(Location where);
+// The MenuKey a menu item's key gives ("`%V" gives V).
+[[nodiscard]] char MenuKeyOf(std::string_view key);
+// Draws a screen and returns its upper-cased key.
+[[nodiscard]] char DrawLocation(Visit& v, const LocationScreen& screen);
+// A location's screen with its special cases (the chief's guard turns a
+// caller below Level 5 away with R; C on the main street is handled inside).
+[[nodiscard]] char ShowLocation(Visit& v, Location where);
+
+void WakeDocks(Visit& v);
+void WakeMendedNet(Visit& v);
+void WakeGuttedShark(Visit& v);
+void WakeIsland(Visit& v);
+void VillageTooWeak(Visit& v);
+void VillageCaught(Visit& v);
+void FireCircleRefusal(Visit& v);
+
+// ---------------------------------------------------------------- navigation.cpp
+
+enum class Action {
+  None,
+  Status,
+  PlayerList,
+  // A key whose part of the game is not built yet: the location again.
+  NotYet,
+  // The town's shops and offices, each a visit of its own until its way out.
+  WeaponShop,
+  ArmourShop,
+  GuildTraining,
+  Sharkys,
+  TownHall,
+  QuitStreet,
+  QuitDocks,
+  HiddenExperience,
+  EnterVillage,
+  SneakVillage,
+  FireCircleAdd,
+  FollowJunglePath,
+  ShipForASpin,
+  FirstAid,
+  TakeShipOut,
+  PeekIslands,
+  SearchParty,
+  // The jungle's way test against the screen's LostRoll: found, the row's
+  // next location; lost, one of six places at random.
+  FindTheWay,
+  JungleExplore,
+  CavernExplore,
+  Herbs,
+  Mushrooms,
+};
+
+struct Route {
+  Location from;
+  char key;            // '*': any key the location has no row for
+  Action action;
+  Location next;
+};
+
+[[nodiscard]] std::span<const Route> NavigationTable();
+// The row for a key at a location, the location's '*' row, or none.
+[[nodiscard]] const Route* FindRoute(Location from, char key);
+
+// One step of the map: the screen's key, then its row's action and next
+// location (no row: the same location again).
+[[nodiscard]] Location NavigationStep(Visit& v, Location here, char key, int lostRoll = 0);
+// Runs the map from `start` until the visit ends.
+void NavigationLoop(Visit& v, Location start);
+// The location the wake-up leads to for a Lodging, after its wake-up screen.
+[[nodiscard]] Location WakeUp(Visit& v, int lodging);
+
+// Y or N to "Are you sure you want to quit for now?".
+[[nodiscard]] bool QuitQuestion(Visit& v);
+void ReturnToBoard(Visit& v);
+void SlainScreen(Visit& v);
+void QuitScreen(Visit& v);
+void SleepAmongCrates(Visit& v);
+void SleepOnIsland(Visit& v);
+void PeekIslandLocations(Visit& v);
+
+// ---------------------------------------------------------------- status.cpp
+
+void ViewStats(Visit& v, int slot);
+void ViewStats(Visit& v);
+
+struct RankedPlayer {
+  int32_t experience = 0;
+  int16_t level = 0;
+  std::string handle;
+  int16_t gender = 0;
+  int16_t dead = 0;
+};
+// Selection sort into ascending experience; a later position replaces the
+// candidate only when strictly smaller.
+void SortByExperience(std::vector<RankedPlayer>& players);
+void ListPlayers(Visit& v, int count);
+void ListPlayers(Visit& v);
+
+// Asks "Enter NAME : " and finds a player by handle: an exact match, else
+// each handle with the same initial offered in turn.  Gives the slot, or
+// nothing after "Sorry, Unable to locate explorer".
+[[nodiscard]] std::optional<int> FindPlayerByHandle(Visit& v, int count);
+// The same lookup for a text already read (the town hall's records ask
+// their own question and look up the entry upper-cased).
+[[nodiscard]] std::optional<int> FindPlayerByTyped(Visit& v, int count, const std::string& typed);
