@@ -11,6 +11,7 @@
 #include <string>
 
 #include "doorkit/doorkit.h"
+#include "game/combat/combat.h"
 #include "game/data/roster.h"
 #include "game/random.h"
 
@@ -22,6 +23,8 @@ struct Visit {
   std::string lastName;
 
   PlayerRoster roster;
+  PlayerRoster rosterAtLoad;   // the roster as last read or saved: the base of the save's merge
+  EquipmentTables equipment;   // read-only for the visit (LoadEquipmentTables)
   int slot = 0;            // the caller's SlotNumber, 0 before the lookup
   int count = 0;           // the player count
   bool entered = false;    // from here on every end of the visit saves
@@ -29,6 +32,8 @@ struct Visit {
   bool killedToday = false;
   bool churchVisited = false;
   char menuKey = 0;
+  int marketKind = 1;         // 2 while the treasure fleet is in town (the news roll-over)
+  CreatureTables creatures;   // the current Level's creatures (LoadCreatureTables)
 
   explicit Visit(doorkit::Door& d) : door(d) {}
 };

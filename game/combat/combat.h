@@ -1,0 +1,254 @@
+// Combat and the wild: the one attack rule, the creatures of the three wild
+// terrains, the creature fight of the jungle and the caverns, the cellar's
+// fight that never kills, and the jungle and cavern screens with their events.
+//
+// Every blow in the game goes through ResolveAttack.  Dice are drawn through
+// a `Draw` so that tests can script them; each operation that rolls has an
+// overload taking one, and the plain form draws from the visit's generator.
+//
+// Sections of this header, by file:
+//   attack.cpp      Draw, OpenEndedRoll, the four AttackTables, ResolveAttack
+//   creatures.cpp   creature names and level records, LoadCreatureTables
+//   encounter.cpp   ExchangeBlows, CreatureEncounter, NonLethalFight
+//   wild.cpp        the JUNGLE and CAVERNS screens, FindMushrooms, Explore
+//   events.cpp      JungleEvents, CaveEvents
+//   crossroads.cpp  (the visit's side) the jungle crossroads screens
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct Visit;
+
+// ---------------------------------------------------------------- attack.cpp
+
+// One draw: given n, a whole number 0..n-1 (0 when n is 0 or less), exactly
+// as Random(n).
+using Draw = std::function<int(int)>;
+
+// A draw from the visit's own generator.
+Draw VisitDraw(Visit& v);
+
+// Four draws of 1..100, all made first; a first draw above 95 adds the next
+// and keeps adding while the added one is above 95; a first draw of 5 or less
+// subtracts the next in the same way.  Never below 0.
+[[nodiscard]] int OpenEndedRoll(const Draw& draw);
+
+// A row of an attack table: the damage for armour class 1 (heaviest) to 5
+// (plain clothing).
+using AttackRow = std::array<uint8_t, 5>;
+
+// Totals up to `lastTotal` (and above the previous band's) read `row`; a
+// doubled band reuses an earlier row at twice its value.
+struct AttackBand {
+  int16_t lastTotal;
+  uint8_t row;
+  bool doubled;
+};
+
+struct AttackTable {
+  const AttackRow* rows;
+  int rowCount;
+  const AttackBand* bands;
+  int bandCount;
+};
+
+// Tables 1..4 are AttackTables[0..3]; a weapon's class picks the table.
+extern const std::array<AttackTable, 4> AttackTables;
+
+constexpr int kAttackTotalMin = 1;
+constexpr int kAttackTotalMax = 32000;
+constexpr int16_t kFallbackAttackTable = 3;
+
+// The table value for a total in a table and armour class, doubled where the
+// band says so; before the Random(5)+1 of the blow.  `table` must be 1..4;
+// the total is clamped to 1..32000 and a class outside 1..5 reads as 5.
+[[nodiscard]] int AttackTableValue(int table, int32_t total, int armourClass);
+
+struct Blow {
+  int16_t damage = 0;
+  int32_t total = 0;   // attack + roll - defence, before any clamping
+};
+
+// One blow.  A table number outside 1..4 is replaced by 3 in the caller's
+// field.  The total is computed in 32 bits, so no skill or defence can wrap
+// it; the damage is the table value plus Random(5)+1.
+[[nodiscard]] Blow ResolveAttack(int16_t& table, int armourClass, int attack, int defence,
+                                 const Draw& draw);
+[[nodiscard]] Blow ResolveAttack(Visit& v, int16_t& table, int armourClass, int attack,
+                                 int defence);
+
+// ---------------------------------------------------------------- creatures.cpp
+
+enum class Terrain { Jungle = 0, Cavern = 1, Sea = 2 };
+
+// Twelve figures per terrain and level.  At sea the two gold figures mean
+// something else: goldBase is the number whose digits name the entries that
+// carry no cargo, goldSpread the spread of the cargo found.
+struct CreatureLevelRecord {
+  int16_t hitPointsLow;
+  int16_t hitPointsHigh;       // exclusive
+  int16_t attackLow;
+  int16_t attackHigh;          // exclusive
+  int16_t defenceLow;
+  int16_t defenceHigh;         // exclusive
+  int16_t goldBase;
+  int16_t goldSpread;
+  int16_t experienceBase;
+  int16_t experienceSpread;
+  int16_t armourClass;         // column when the creature is struck
+  int16_t attackTable;         // table when the creature strikes
+};
+
+constexpr int kCreatureLevels = 10;
+constexpr int kCreaturesPerLevel = 5;
+
+using CreatureLevelRecords = std::array<CreatureLevelRecord, kCreatureLevels>;
+using CreatureLevelNames = std::array<std::array<const char*, kCreaturesPerLevel>, kCreatureLevels>;
+
+// Indexed by Terrain.
+extern const std::array<CreatureLevelRecords, 3> CreatureRecords;
+extern const std::array<CreatureLevelNames, 3> CreatureNames;
+
+// What a terrain offers the current player: the five names of one level and
+// the records of all levels (an encounter reads the record of the current
+// Level).
+struct CreatureTable {
+  std::array<std::string, kCreaturesPerLevel> names;
+  CreatureLevelRecords records{};
+};
+
+struct CreatureTables {
+  int level = 0;               // the level the names are of; 0 before loading
+  CreatureTable jungle;
+  CreatureTable cavern;
+  CreatureTable sea;
+};
+
+// The tables of one level (clamped to 1..10).
+[[nodiscard]] CreatureTables BuildCreatureTables(int level);
+// Fills the visit's tables for `level`; called at start-up with the caller's
+// Level and again by whoever changes Level.
+void LoadCreatureTables(Visit& v, int level);
+
+// ---------------------------------------------------------------- encounter.cpp
+
+enum class EncounterStyle { Jungle, Cavern };
+
+struct RoundResult {
+  int16_t damageToCreature = 0;
+  int16_t damageToPlayer = 0;
+  int32_t playerTotal = 0;
+  int32_t creatureTotal = 0;
+};
+
+// One round against a creature of `record`: the creature's attack and
+// defence for the round, then both blows; neither is applied here.  A
+// WeaponClass outside 1..4 is corrected to 3 in the record.
+[[nodiscard]] RoundResult ExchangeBlows(Visit& v, const CreatureLevelRecord& record,
+                                        const Draw& draw);
+
+// One encounter for the current player: spends a fight of the style, then a
+// creature of the player's level (or, one time in six, the style's event).
+// Afterwards the caller checks IsDead and shows the slain screen.
+void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& table);
+void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& table,
+                       const Draw& draw);
+
+// The cellar's automatic fight: the player strikes first, the opponent's
+// hit points are written back, and the player never dies (ends with at least
+// 1 hit point).  Returns true when the player went down.
+[[nodiscard]] bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints,
+                                  int attack, int defence, int armourClass,
+                                  int16_t attackTable);
+[[nodiscard]] bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints,
+                                  int attack, int defence, int armourClass,
+                                  int16_t attackTable, const Draw& draw);
+
+// The killer names of the wild, for the news entry and the slain line.
+constexpr std::string_view kDemonName = "`7The Mighty `4Demon";
+
+// The death of the current player in the wild: IsDead, SlainToday, Lodging
+// -1 and the news entry naming the killer.  HitPoints is left as it is.
+void SlayPlayer(Visit& v, std::string_view killer);
+
+// ---------------------------------------------------------------- wild.cpp
+
+// Which screen and which creatures an explore key uses.
+struct ExploreTables {
+  EncounterStyle style = EncounterStyle::Jungle;
+  Terrain creatures = Terrain::Jungle;
+};
+
+constexpr ExploreTables kMainJungle{EncounterStyle::Jungle, Terrain::Jungle};
+constexpr ExploreTables kMainCaverns{EncounterStyle::Cavern, Terrain::Cavern};
+
+// An owned island of IslandTerrainType 2 (Mountainous) or 4 (Jungle) is
+// explored on the JUNGLE screen with the cavern creatures; any other terrain
+// on the CAVERNS screen with the cavern creatures.
+[[nodiscard]] ExploreTables IslandExploreTables(int islandTerrainType);
+
+// The two screens: draw, read one key, return it upper-cased.  "E" with no
+// fight left shows the tiredness (or lantern) text and returns "S".
+[[nodiscard]] char JungleScreen(Visit& v);
+[[nodiscard]] char CavernsScreen(Visit& v);
+// The screen for `tables.style`.
+[[nodiscard]] char ExploreScreen(Visit& v, ExploreTables tables);
+
+// The "E" key of either screen: one encounter with the chosen tables (the
+// visit's creature tables are loaded first if they are not yet).
+void Explore(Visit& v, ExploreTables tables);
+void Explore(Visit& v, ExploreTables tables, const Draw& draw);
+
+// Heals Random(100)+10, never above MaxHitPoints; free and repeatable.
+void FindMushrooms(Visit& v);
+void FindMushrooms(Visit& v, const Draw& draw);
+
+// ---------------------------------------------------------------- events.cpp
+
+// The ten random events of each terrain, one drawn per call.
+void JungleEvents(Visit& v, const Draw& draw);
+void CaveEvents(Visit& v, const Draw& draw);
+// One event by number 1..10 (the draw is used for its own rolls).
+void JungleEvent(Visit& v, int number, const Draw& draw);
+void CaveEvent(Visit& v, int number, const Draw& draw);
+
+struct Trinket {
+  const char* name;   // stored padded with blanks to 20 characters
+  int16_t bonus;
+  int16_t code;       // word number + 1 of the word it raises
+};
+extern const std::array<Trinket, 11> SkeletonTrinkets;
+
+struct FoundWeapon {
+  const char* name;   // stored padded with blanks to 20 characters
+  int16_t weaponClass;
+  int16_t index;
+  int16_t bonus;
+};
+// [0] the common finds, [1] the fine finds.
+extern const std::array<std::array<FoundWeapon, 11>, 2> FoundWeapons;
+
+// ---------------------------------------------------------------- crossroads.cpp
+
+// What a jungle crossroads screen returns: the upper-cased key and the
+// LostRoll 1..1000 drawn after it, which the way test compares with
+// Knowledge (found when Knowledge is at least the roll).
+struct CrossroadsKey {
+  char key = 0;
+  int lostRoll = 0;
+};
+[[nodiscard]] CrossroadsKey TheJungleScreen(Visit& v);
+[[nodiscard]] CrossroadsKey LostScreen(Visit& v);
+// Heals Random(100)+10, never above MaxHitPoints; free and repeatable.
+void FindHerbs(Visit& v);
+// The cavern entrance's free first aid: HitPoints back to MaxHitPoints.
+void CavernFirstAid(Visit& v);
+// Costs one cavern fight (never below 0); the way back leads to town.
+void WaitForSearchParty(Visit& v);
+// The path behind the Zavured house towards Chief Woopom's: true when the
+// player (Level above 3) finds the way, false when they turn back.
+[[nodiscard]] bool JunglePath(Visit& v);
