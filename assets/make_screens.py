@@ -35,7 +35,9 @@ class Canvas:
         self.put(row, (WIDTH - len(text)) // 2, text, fg, bg)
 
     def encode(self):
-        out = bytearray()
+        # A picture is a whole screen: it clears what was there before, since
+        # the intro follows the title without a clear of its own.
+        out = bytearray(b'\x1b[2J\x1b[H')
         cur = None
         for row in self.cells:
             # Trailing blanks on black cost nothing to leave out.

@@ -5,7 +5,9 @@
 // UTF8LINE) gets every byte translated on the way out and every typed
 // character translated back on the way in.  Bytes below 32 stay control
 // characters, because the ANSI sequences, line ends and bells in the output
-// must keep working; 127 shows as the house glyph of the code page.
+// must keep working; 127 shows as the house glyph of the code page.  The
+// two exceptions are 20 and 21, the pilcrow and the section sign, which no
+// terminal acts on and which a screen may draw on purpose.
 #include <algorithm>
 
 #include "doorkit/doorkit.h"
@@ -51,6 +53,8 @@ void Cp437AppendUtf8(std::string& out, uint32_t cp) {
 }  // namespace
 
 uint32_t Cp437ToUnicode(unsigned char byte) {
+  if (byte == 20) return 0x00B6;
+  if (byte == 21) return 0x00A7;
   if (byte < 127) return byte;
   if (byte == 127) return kHouse;
   return kCp437High[byte - 128];
@@ -59,6 +63,8 @@ uint32_t Cp437ToUnicode(unsigned char byte) {
 std::optional<unsigned char> UnicodeToCp437(uint32_t codePoint) {
   if (codePoint < 128) return static_cast<unsigned char>(codePoint);
   if (codePoint == kHouse) return static_cast<unsigned char>(127);
+  if (codePoint == 0x00B6) return static_cast<unsigned char>(20);
+  if (codePoint == 0x00A7) return static_cast<unsigned char>(21);
   if (codePoint == 0x03B2) return static_cast<unsigned char>(0xE1);   // beta, drawn as sharp s
   auto it = std::find(kCp437High.begin(), kCp437High.end(), codePoint);
   if (it == kCp437High.end()) return std::nullopt;
@@ -70,7 +76,7 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   out.reserve(cp437.size() + cp437.size() / 2);
   for (char c : cp437) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 127) out.push_back(c);
+    if (u < 127 && u != 20 && u != 21) out.push_back(c);
     else Cp437AppendUtf8(out, Cp437ToUnicode(u));
   }
   return out;

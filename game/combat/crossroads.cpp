@@ -82,7 +82,11 @@ void FindHerbs(Visit& v) {
   WriteColoured(v, LongToText(heal));
   v.door.SetColour(10);
   WriteColouredLine(v, " Hit Points");
-  SetStat(v, Stat::HitPoints, std::min<int>(GetStat(v, Stat::HitPoints) + heal, GetStat(v, Stat::MaxHitPoints)));
+  // Healing fills up to the maximum and never takes away hit points that a
+  // favour has lifted above it, as the cavern mushrooms do.
+  const int hitPoints = GetStat(v, Stat::HitPoints);
+  const int healed = std::min(hitPoints + heal, static_cast<int>(GetStat(v, Stat::MaxHitPoints)));
+  if (healed > hitPoints) SetStat(v, Stat::HitPoints, healed);
   Pause(v);
 }
 

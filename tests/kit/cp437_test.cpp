@@ -29,6 +29,8 @@ TEST(Cp437, KnownCharactersTranslate) {
       {0xE1, "\u00df"},   // sharp s
       {0xFF, "\u00a0"},   // no-break space
       {0x7F, "\u2302"},   // house
+      {0x15, "\u00a7"},   // section sign, drawn by teskcfg's header
+      {0x14, "\u00b6"},   // pilcrow
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.byte));

@@ -223,6 +223,14 @@ TEST(Navigation, HerbsHealButNeverAboveTheMaximum) {
   EXPECT_THAT(rig.Text(), HasSubstr("You find enough herbs to heal "));
 }
 
+TEST(Navigation, HerbsNeverTakeAwayHitPointsAboveTheMaximum) {
+  VisitRig rig("x");
+  rig.AddPlayer("Ann", "Bonny", "Annie");
+  SetStat(rig.v(), Stat::HitPoints, 75);
+  (void)NavigationStep(rig.v(), L::TheJungle, 'L');
+  EXPECT_EQ(GetStat(rig.v(), Stat::HitPoints), 75);
+}
+
 struct HiddenKeyCase {
   const char* name;
   bool local;
