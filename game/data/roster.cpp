@@ -175,7 +175,10 @@ void BoundStoredValues(PlayerRoster& roster) {
     auto& st = roster.slots[static_cast<size_t>(i - 1)].stats;
     auto word = [&st](Stat f) -> int16_t& { return st[static_cast<size_t>(f)]; };
     if (word(Stat::WeaponIndex) < 1 || word(Stat::WeaponIndex) > kWeaponCount) word(Stat::WeaponIndex) = 1;
-    if (word(Stat::ArmourIndex) < 1 || word(Stat::ArmourIndex) > kArmourCount) word(Stat::ArmourIndex) = 1;
+    // Armour above the table is kept: the church's gift armour is recorded
+    // past its end on purpose, and every lookup reads such an index as entry
+    // 1 while the armour shop buys it back for nothing.
+    if (word(Stat::ArmourIndex) < 1) word(Stat::ArmourIndex) = 1;
     if (word(Stat::ShipIndex) < 0 || word(Stat::ShipIndex) > kShipCount) word(Stat::ShipIndex) = 1;
     if (word(Stat::FortIndex) < 0 || word(Stat::FortIndex) >= kFortCount) word(Stat::FortIndex) = 0;
     // The classes pick a table and a column of the attack rule; a blank
