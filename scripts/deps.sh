@@ -8,7 +8,7 @@
 set -euo pipefail
 want=(cmake g++ make pkg-config)
 if [ "${1:-build}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat)
+  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -381,7 +381,7 @@ PlayerRoster ReadRosterFilesForSave(const std::string& directory);
 void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster);
 
 // Two file steps the data files share, usable for any whole-file rewrite:
-// ReplaceWholeFile writes `bytes` to "<path>.tmp", flushes it to the disk
+// ReplaceWholeFile writes `bytes` to "<path>.<pid>.tmp", flushes it to the disk
 // and renames it over `path` (keeping the old file's permissions);
 // ReadFileRecord reads the first `size` bytes of a file, a shorter file
 // being error 100 and a file that cannot be opened its DOS error number.

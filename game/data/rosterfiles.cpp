@@ -278,7 +278,10 @@ int RosterPlace(PlayerRoster& disk, const PlayerSlot& now) {
 }  // namespace
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".tmp";
+  // The temporary file is the process's own: two nodes writing the same
+  // file at once (the equipment tables of a new game) must not rename each
+  // other's temporary away.
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
   RosterWriteFile(temp, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), RosterModeOf(path));
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     int err = errno;

@@ -60,6 +60,9 @@ LogDate GameToday() {
 NewsLock::NewsLock() {
   std::string path = GamePath(kNewsLockFile);
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file that a node running as another user created still locks:
+  // flock needs no write access.
+  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) FileError(errno, FileOp::Write, std::string("open ") + kNewsLockFile);
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;

@@ -1,0 +1,195 @@
+// The roster files against crashes and bad files.
+//
+// A visit killed (SIGKILL, nothing of the program runs after it) at each
+// step of its end-of-visit save leaves a complete roster: right after the
+// kill the three files have their full sizes, and the next visit's load
+// finds the complete old roster (killed before the set of temporary files
+// was marked complete) or the complete new one (killed after), with nothing
+// of the save left behind.  The kill is placed exactly by a tracer that
+// sends the signal when the door makes the chosen system call on the
+// chosen file, so no product code knows about it.
+//
+// A player file that is there but cannot be read ends the visit with a
+// report in ERROR.LOG and every file exactly as it was: nothing is rebuilt
+// over the players.  Unreadable means unreadable for the door's user, so
+// the door runs as an unprivileged user for that case (which also shows
+// that a node running as another user than the one who created the lock
+// files gets through the log-on).
+#include "tests/e2e/nodes_steps.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace e2e;
+using namespace e2e::nodes;
+namespace fs = std::filesystem;
+
+bool HaveTool(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct KillPoint {
+  const char* name;
+  const char* syscall;   // the call the kill comes at
+  const char* file;      // on this file of the game directory
+  bool newRoster;        // what the next load finds
+};
+
+class KilledWhileSaving : public testing::TestWithParam<KillPoint> {};
+
+PlayerRoster CrashRoster() {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Mary", "Read", "Mark", kToday, 2000);
+  AddPlayer(r, 2, "Jane", "Public", "Jane", kToday, 1000);
+  return r;
+}
+
+TEST_P(KilledWhileSaving, LeavesTheCompleteOldOrNewRoster) {
+  if (!HaveTool("strace")) GTEST_SKIP() << "strace is not installed";
+  const KillPoint& k = GetParam();
+  const PlayerRoster before = CrashRoster();
+  PlayerRoster saved = before;
+  SetPurse(saved, 2, Purse::Experience, 6000);
+
+  // The game directory's own session only holds it.
+  Session board = StartNode(GameFiles(before), "Nobody Here");
+  ASSERT_TRUE(board.WaitFor(kTestTitleMark));
+  board.Type("Q");
+  ASSERT_EQ(board.Exit(), 0);
+
+  const std::string path = board.Dir() + "/" + k.file;
+  const std::string tracer = std::string("strace -o /dev/null -P '") + path + "' -P '" + k.file + "' -e inject=" +
+                             k.syscall + ":signal=KILL:when=1";
+  Session node = JoinNode(board, "Jane Public", Clock(), 4, tracer);
+  ASSERT_TRUE(EnterToTheDocks(node));
+  ASSERT_TRUE(DocksToTheGate(node));
+  ASSERT_TRUE(GainAtTheGate(node, 6000));
+  node.Type("R");
+  ASSERT_TRUE(node.WaitFor("Gullwrack: MAIN STREET"));
+  node.Type("Q");
+  ASSERT_TRUE(node.WaitFor("Are you sure you want to quit for now?"));
+  node.Type("Y");
+  const int status = node.Exit();
+  ASSERT_TRUE(status == -SIGKILL || status == 128 + SIGKILL) << "killed, not " << status;
+
+  // Straight after the kill: three whole files, whatever state each is in.
+  EXPECT_EQ(board.File(kNamesFile).value_or("").size(), static_cast<size_t>(kNamesFileBytes));
+  EXPECT_EQ(board.File(kStatsFile).value_or("").size(), static_cast<size_t>(kStatsFileBytes));
+  EXPECT_EQ(board.File(kPurseFile).value_or("").size(), static_cast<size_t>(kPurseFileBytes));
+
+  // The next caller's load finishes or discards what the save left.
+  Session next = JoinNode(board, "Mary Read");
+  ASSERT_TRUE(next.WaitFor(kTestTitleMark));
+  next.Type("Q");
+  EXPECT_EQ(next.Exit(), 0);
+  EXPECT_EQ(visit::SavedRoster(board), k.newRoster ? saved : before);
+  for (const std::string& name : board.Files()) {
+    EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    EXPECT_NE(name, "players.ok");
+  }
+  EXPECT_FALSE(board.File("ERROR.LOG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, KilledWhileSaving,
+    testing::Values(KillPoint{"WritingTheFirstTemporary", "write", "playern.dat.tmp", false},
+                    KillPoint{"WritingTheLastTemporary", "write", "players2.dat.tmp", false},
+                    KillPoint{"FlushingTheLastTemporary", "fsync", "players2.dat.tmp", false},
+                    KillPoint{"CreatingTheCompleteMarker", "openat", "players.ok", false},
+                    KillPoint{"FlushingTheCompleteMarker", "fsync", "players.ok", true},
+                    KillPoint{"RenamingTheFirstFile", "rename", "playern.dat.tmp", true},
+                    KillPoint{"RenamingTheSecondFile", "rename", "players1.dat.tmp", true},
+                    KillPoint{"RenamingTheLastFile", "rename", "players2.dat.tmp", true},
+                    KillPoint{"RemovingTheMarker", "unlink", "players.ok", true}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// A game directory's file made unreadable for the door.
+struct BadFile {
+  const char* name;
+  const char* file;
+  bool directory;      // a directory where the file should be
+  bool reachesTitle;   // the roster is read before the title, the tables after the log-on
+};
+
+class UnreadableFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(UnreadableFile, EndsTheVisitWithAReportAndTouchesNoFile) {
+  const BadFile& c = GetParam();
+  if (!c.directory && !HaveTool("setpriv")) GTEST_SKIP() << "setpriv is not installed";
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+
+  // A first visit writes the equipment tables and leaves the directory as
+  // a game directory in play looks.
+  Session board = StartNode(GameFiles(r), "Jane Public");
+  ASSERT_TRUE(EnterToTheDocks(board));
+  ASSERT_TRUE(DocksToTheGate(board));
+  ASSERT_TRUE(QuitFromTheGate(board));
+  ASSERT_TRUE(board.File("weaponf.dat"));
+  const std::string target = board.Dir() + "/" + c.file;
+  std::string wrapper;
+  if (c.directory) {
+    fs::remove(target);
+    fs::create_directory(target);
+  } else {
+    // The door's user may use the directory but not the file.
+    ASSERT_EQ(::chmod(fs::path(board.Dir()).parent_path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(board.Dir().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0), 0);
+    wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  const std::optional<std::string> targetBytes = c.directory ? std::nullopt : board.File(c.file);
+  std::vector<std::pair<std::string, std::string>> before;
+  for (const std::string& name : board.Files())
+    if (name != c.file) before.emplace_back(name, board.File(name).value_or(""));
+
+  // The drop file's folder is the node's own: opened up for the door's user.
+  Session node = Session::Start({
+      .dropFile = File{"DOOR.SYS", CallerDoorSys("Jane Public")},
+      .args = {"-c", "chmod 755 \"$(dirname '{drop}')\" && cd '" + board.Dir() + "' && exec " + wrapper + " '" +
+                         DoorProgram() + "' /N4 /P{drop}"},
+      .env = Clock(),
+      .program = "/bin/sh",
+  });
+  if (c.reachesTitle) {
+    ASSERT_TRUE(node.WaitFor(kTestTitleMark));
+    node.Type("E");
+    ASSERT_TRUE(node.WaitFor("TEST INTRO"));
+    node.Type(" ");
+    ASSERT_TRUE(node.WaitFor("You have been on today."));
+    node.Type(" ");
+  }
+  EXPECT_NE(node.Exit(), 0);
+
+  const std::optional<std::string> log = board.File("ERROR.LOG");
+  ASSERT_TRUE(log) << testing::PrintToString(board.Files());
+  EXPECT_THAT(*log, testing::HasSubstr("Exitcode = 5\r\nDOS ERROR      :File access denied\r\n"));
+  // Every other file byte for byte as it was, none added but the report;
+  // the bad one still there, as it was.
+  for (const auto& [name, bytes] : before) EXPECT_EQ(board.File(name), bytes) << name;
+  std::vector<std::string> now = board.Files();
+  std::erase(now, std::string("ERROR.LOG"));
+  std::erase(now, std::string(c.file));
+  EXPECT_EQ(now.size(), before.size()) << testing::PrintToString(now);
+  if (c.directory) {
+    EXPECT_TRUE(fs::is_directory(target));
+  } else {
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    EXPECT_EQ(board.File(c.file), targetBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, UnreadableFile,
+                         testing::Values(BadFile{"PlayerStatsLocked", kStatsFile, false, false},
+                                         BadFile{"PlayerStatsADirectory", kStatsFile, true, false},
+                                         BadFile{"WeaponNamesLocked", "weaponf.dat", false, true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+}  // namespace
