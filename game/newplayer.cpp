@@ -65,21 +65,6 @@ std::string NewPlayerRulerLine() {
   return kDefaultRuler;
 }
 
-void NewPlayerColourTable(Visit& v) {
-  static constexpr std::string_view kRows[5][3] = {
-      {"`1       1 : BLUE             ", "`22 : DARK GREEN     ", "`33 : DULL BLUE"},
-      {"`4       4 : RED              ", "`55 : DARK PURPLE    ", "`66 : BROWN"},
-      {"`7       7 : LIGHT GREY       ", "`88 : DARK GREY      ", "`99 : MEDIUM BLUE"},
-      {"`0       0 : LIGHT GREEN      ", "`!! : LIGHT BLUE     ", "`@@ : LIGHT RED"},
-      {"`#       # : LIGHT PURPLE     ", "`$$ : YELLOW         ", "`%% : WHITE"},
-  };
-  for (const auto& row : kRows) {
-    WriteColoured(v, row[0]);
-    WriteColoured(v, row[1]);
-    WriteColouredLine(v, row[2]);
-  }
-}
-
 void NewPlayerHandleScreen(Visit& v) {
   static constexpr std::string_view kExample = "`4Hello `3How `2Are `1You `#Doing`%?";
   Header(v, "ENTER HANDLE");
@@ -87,7 +72,7 @@ void NewPlayerHandleScreen(Visit& v) {
   WriteColouredLine(v, "`7       You may Use the following Color Codes in Your name and in");
   WriteColouredLine(v, "`7       Conversation Areas");
   WriteColouredLine(v, "");
-  NewPlayerColourTable(v);
+  ColourCodeTable(v);
   WriteColouredLine(v, "");
   WriteColouredLine(v, "`7       What you do to change color is enter your text as follows;");
   v.door.WriteLine("       " + std::string(kExample));
@@ -354,13 +339,13 @@ void CreatePlayer(Visit& v, const std::string& first, const std::string& last) {
 
   // The save puts the newcomer into the first free slot as the files stand
   // now (another node may have taken this one meanwhile); the left-overs of
-  // that slot's former holder go under the same lock.
-  WithRosterLock(v, [&](PlayerRoster& r) {
-    int mine = FindPlayerSlot(r, first.substr(0, 20), last.substr(0, 20));
-    if (mine == 0) return;
-    for (const std::string& name : {MailboxName(mine), IslandFileName(mine)})
-      if (FileExists(v, name)) DeleteFile(v, name);
-  });
+  // that slot's former holder go under the same lock.  When the same caller
+  // joined on another node meanwhile, that player is kept as it is on disk,
+  // with its mailbox and island file: the other node may have played a
+  // whole visit with it already.
+  PlayerSlot newcomer = SlotOf(v.roster, slot);
+  SlotOf(v.roster, slot) = SlotOf(v.rosterAtLoad, slot);
+  (void)JoinNewPlayer(v, newcomer);
   if (v.slot == 0) {
     // Every slot was taken on another node while this caller chose a name.
     v.door.ClearScreen();

@@ -42,6 +42,8 @@ bool SameInitial(std::string_view name, std::string_view typed);
 void ShowNews(Visit& v, const std::string& fileName);
 void ShowTextFile(Visit& v, const std::string& fileName);
 void ColourHelp(Visit& v);
+// The fifteen colour codes, five rows of three, each in its own colour.
+void ColourCodeTable(Visit& v);
 
 // ---------------------------------------------------------------- screen.cpp
 // 7 blanks and 67 characters of the motif, beginning and ending with its

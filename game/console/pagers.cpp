@@ -78,6 +78,23 @@ void ShowTextFile(Visit& v, const std::string& fileName) {
   PagerShowLines(v, lines, 1);
 }
 
+// The fifteen codes in five rows of three, each entry in its own colour; the
+// colour help and the handle screen of a new player both show it.
+void ColourCodeTable(Visit& v) {
+  static constexpr std::string_view kRows[5][3] = {
+      {"`1       1 : BLUE             ", "`22 : DARK GREEN     ", "`33 : DULL BLUE"},
+      {"`4       4 : RED              ", "`55 : DARK PURPLE    ", "`66 : BROWN"},
+      {"`7       7 : LIGHT GREY       ", "`88 : DARK GREY      ", "`99 : MEDIUM BLUE"},
+      {"`0       0 : LIGHT GREEN      ", "`!! : LIGHT BLUE     ", "`@@ : LIGHT RED"},
+      {"`#       # : LIGHT PURPLE     ", "`$$ : YELLOW         ", "`%% : WHITE"},
+  };
+  for (const auto& row : kRows) {
+    WriteColoured(v, row[0]);
+    WriteColoured(v, row[1]);
+    WriteColouredLine(v, row[2]);
+  }
+}
+
 void ColourHelp(Visit& v) {
   static constexpr std::string_view kExample = "`4Hello `3How `2Are `1You `#Doing`%?";
   v.door.ClearScreen();
@@ -91,18 +108,7 @@ void ColourHelp(Visit& v) {
   WriteColouredLine(v, "       The following is a list of colors and numbers and symbols:");
   WriteColouredLine(v, "");
 
-  static constexpr std::string_view kRows[5][3] = {
-      {"`1       1 : BLUE             ", "`22 : DARK GREEN     ", "`33 : DULL BLUE"},
-      {"`4       4 : RED              ", "`55 : DARK PURPLE    ", "`66 : BROWN"},
-      {"`7       7 : LIGHT GREY       ", "`88 : DARK GREY      ", "`99 : MEDIUM BLUE"},
-      {"`0       0 : LIGHT GREEN      ", "`!! : LIGHT BLUE     ", "`@@ : LIGHT RED"},
-      {"`#       # : LIGHT PURPLE     ", "`$$ : YELLOW         ", "`%% : WHITE"},
-  };
-  for (const auto& row : kRows) {
-    WriteColoured(v, row[0]);
-    WriteColoured(v, row[1]);
-    WriteColouredLine(v, row[2]);
-  }
+  ColourCodeTable(v);
   WriteColouredLine(v, "");
 
   WriteColouredLine(v, "`0       What you do to change color is enter your text as follows;");
