@@ -9,6 +9,11 @@
 // pipes, as a board does; the keys are written at once and the output is
 // read to its end.  Runs alternate between the programs so that whatever
 // else the machine does falls on both alike; the figures are medians.
+//
+// Before timing, one run of each kind is checked: the door must reach its
+// title screen (the ANSI of Enter.tsk) and end with "Normal Termination", so
+// that a door which stops early on a bad game directory cannot pass for a
+// fast one.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 // One run: microseconds from fork to the end of the output and the process,
 // or a negative number when the program failed or hung.
 double RunOnce(const std::string& program, const std::vector<std::string>& args,
-               const std::string& dir, const std::string& keys) {
+               const std::string& dir, const std::string& keys, std::string* output = nullptr) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return -1;
   std::vector<std::string> all{program};
@@ -70,7 +75,11 @@ double RunOnce(const std::string& program, const std::vector<std::string>& args,
     }
     pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
     if (poll(fds, sending ? 2 : 1, 1000) <= 0) continue;
-    if (fds[0].revents && read(out[0], buffer, sizeof buffer) <= 0) ended = true;
+    if (fds[0].revents) {
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) ended = true;
+      else if (output) output->append(buffer, static_cast<size_t>(n));
+    }
     if (sending && fds[1].revents) {
       const ssize_t n = write(in[1], keys.data() + sent, keys.size() - sent);
       if (n > 0) sent += static_cast<size_t>(n);
@@ -104,7 +113,22 @@ int main(int argc, char** argv) {
   const int runs = argc > 3 ? std::max(5, std::atoi(argv[3])) : 200;
   const std::vector<std::string> doorArgs = {"/N3", "/P" + dir};
   const int kKeys = 20000;
-  const std::string manyKeys = std::string(kKeys, 'x') + "Q";
+  const std::string kQuit = "Q";
+  const std::string manyKeys = std::string(kKeys, 'x') + kQuit;
+
+  // The door really plays: title screen, then its normal ending on Q.
+  for (const std::string* keys : {&kQuit, &manyKeys}) {
+    std::string output;
+    if (RunOnce(door, doorArgs, dir, *keys, &output) < 0 ||
+        output.find("\x1b[") == std::string::npos ||
+        output.find("Normal Termination") == std::string::npos) {
+      std::fprintf(stderr,
+                   "doorbench: the door did not show its title screen and end normally on Q"
+                   " (start it by hand in GAMEDIR to see why);"
+                   " its output was:\n%s\n", output.c_str());
+      return 1;
+    }
+  }
 
   std::vector<double> truth, start, keyed;
   for (int i = 0; i < 5; ++i) {   // warm the caches

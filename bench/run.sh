@@ -2,21 +2,50 @@
 # The start-up benchmark: the door from start to the title screen and out on
 # Q (a DOOR.SYS game directory, stdin and stdout on pipes), against /bin/true
 # in the same run, and the cost per key of 20,000 ignored keys at the title.
-# Usage: bench/run.sh [runs]      (BUILD_DIR=build by default)
+#
+# Usage: bench/run.sh [runs]
+#   runs        pairs of start-up runs (default 200; at least 5)
+#   BUILD_DIR   the build directory, relative to the repository or absolute
+#               (default build); it is configured RelWithDebInfo if new
+#   JOBS        parallel compile jobs (default: the cores, at most 4)
+#
+# It prints the machine (cores, load, kernel), the door it measured and the
+# figures; nothing fails on a slow figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$PWD
+
+runs=${1:-200}
+case $runs in
+  ''|*[!0-9]*) echo "usage: bench/run.sh [runs]   (runs is a number)" >&2; exit 2 ;;
+esac
+
 build=${BUILD_DIR:-build}
+case $build in
+  /*) ;;
+  *) build="$repo/$build" ;;
+esac
+cores=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(( cores < 4 ? cores : 4 ))}
+
 scripts/deps.sh build
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target thetesk -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
 mkdir -p "$build/bench"
-g++ -std=c++20 -O2 -Wall -Wextra bench/doorbench.cpp -o "$build/bench/doorbench"
+g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/doorbench.cpp" -o "$build/bench/doorbench"
 
 dir=$(mktemp -d /tmp/tesk-bench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 printf 'BBSTYPE DOORSYS\r\n' >"$dir/THETESK.CTL"
-cp tests/fixtures/dropfiles/doorsys/DOOR.SYS "$dir/"
-cp assets/*.tsk "$dir/" 2>/dev/null || true
+cp "$repo/tests/fixtures/dropfiles/doorsys/DOOR.SYS" "$dir/"
+for f in "$repo"/assets/*.tsk "$repo"/assets/*.TSK; do
+  [ -f "$f" ] && cp "$f" "$dir/"
+done
 
-echo "machine: $(nproc) cores, $(uname -sr); door: $build/thetesk ($(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt"))"
-"$build/bench/doorbench" "$PWD/$build/thetesk" "$dir" "${1:-200}"
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+echo "machine: $cores cores, load $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?'), $(uname -sr)"
+echo "door:    $build/thetesk (${type:-no build type})"
+"$build/bench/doorbench" "$build/thetesk" "$dir" "$runs"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?')"
