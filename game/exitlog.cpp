@@ -103,6 +103,17 @@ void ExitLogLocal(doorkit::Door* door, const std::string& text) {
   std::fflush(stderr);
 }
 
+// What failed, in words ("open players1.dat: Permission denied"), for the
+// sysop: the report's layout has no room for it, so it goes to the local
+// screen, and to standard error too when that is a log rather than a
+// terminal (a board that runs the door on pipes keeps it there).
+void ExitLogCause(doorkit::Door* door, const std::string& where) {
+  if (where.empty()) return;
+  const std::string line = "  Cause:   " + where + "\r\n";
+  ExitLogLocal(door, line);
+  if (door && !::isatty(STDERR_FILENO)) ExitLogLocal(nullptr, line);
+}
+
 // A line on both screens.  A caller who has already gone cannot stop the
 // log or the save, so a failed write is ignored here.
 void ExitLogBoth(doorkit::Door* door, const std::string& line) {
@@ -228,6 +239,7 @@ bool ExitLog(doorkit::Door* door, const doorkit::VisitEnded& how, const ExitLogO
       std::vector<std::string> report =
           RuntimeReport(options.date, how.errorNumber(), AddressFor(how.where()));
       ExitLogLocal(door, ExitLogJoin(report, 2, 9));
+      ExitLogCause(door, how.where());
       return ExitLogAppend(door, options, ExitLogJoin(report, 0, report.size()));
     }
     if (how.exitCode() == 0) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 // The error log: report layouts byte for byte, the error and exit-code
 // texts, appending, and what the screens get.
 #include <gtest/gtest.h>
@@ -154,6 +155,18 @@ TEST(ExitLogReports, WithNoDoorTheLocalLinesGoToStandardError) {
   std::string local = testing::internal::GetCapturedStderr();
   EXPECT_EQ(local, "Date : 3/7/2025\n \nProgram Termination\nCannot Find Door.Sys\n");
   EXPECT_TRUE(dir.Has("ERROR.LOG"));
+}
+
+TEST(ExitLogReports, TheSysopIsToldWhatFailedWhileTheLogKeepsItsLayout) {
+  TempWorkDir dir;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(ExitLog(nullptr, VisitEnded::RuntimeError(5, "open players1.dat: Permission denied"),
+                      Options(dir)));
+  std::string local = testing::internal::GetCapturedStderr();
+  EXPECT_NE(local.find("  Cause:   open players1.dat: Permission denied\n"), std::string::npos) << local;
+  std::string log = dir.Read("ERROR.LOG");
+  EXPECT_EQ(log.find("players1.dat"), std::string::npos) << "the report keeps its ten lines";
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 10);
 }
 
 }  // namespace
