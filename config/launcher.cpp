@@ -153,17 +153,38 @@ std::string ShellQuote(std::string_view word) {
   return out + "'";
 }
 
+// A word of the batch line for the shell: a batch parameter %0..%9 inside it
+// (a node number, or a drop-file path such as /srv/bbs/node%1) becomes the
+// script's own argument, everything else stays literal.
+std::string ShellQuoteWithParameters(std::string_view word) {
+  bool hasParameter = false;
+  for (size_t i = 0; i + 1 < word.size(); ++i)
+    if (word[i] == '%' && LauncherIsDigit(word[i + 1])) hasParameter = true;
+  if (!hasParameter) return ShellQuote(word);
+  std::string out = "\"";
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c == '%' && i + 1 < word.size() && LauncherIsDigit(word[i + 1])) {
+      out += "${";
+      out += word[++i];
+      out += "}";
+    } else {
+      if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 std::string WriteShellLauncher(const EditorValues& values, const std::string& gameDir,
                                const std::string& program) {
   std::string node = SavedNode(values.node);
   // The board passes its node number as the script's first argument, as it
   // would to the batch file.
-  std::string nodeWord = node.size() == 2 && node[0] == '%' && LauncherIsDigit(node[1])
-                             ? "\"/N$" + node.substr(1) + "\""
-                             : ShellQuote("/N" + node);
-  std::string command = "exec \"$THETESK\" " + nodeWord + " " + ShellQuote("/P" + values.dropPath);
+  std::string command = "exec \"$THETESK\" " + ShellQuoteWithParameters("/N" + node) + " " +
+                        ShellQuoteWithParameters("/P" + values.dropPath);
   for (const std::string& kept : values.keptSwitches)
-    if (!kept.empty()) command += " " + ShellQuote(kept);
+    if (!kept.empty()) command += " " + ShellQuoteWithParameters(kept);
 
   std::string out;
   out += "#!/bin/sh\n";

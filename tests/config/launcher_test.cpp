@@ -172,6 +172,30 @@ TEST(ShellLauncher, TheShellHandsTheGameExactlyTheseWords) {
   EXPECT_FALSE(std::filesystem::exists(dir / "game dir/pwned"));
 }
 
+// A board that passes its node as %1 often uses it in the drop-file path
+// too; both become the script's argument, and nothing else expands.
+TEST(ShellLauncher, ABatchParameterInThePathBecomesTheScriptsArgument) {
+  cfgtest::ScratchDir dir;
+  dir.Write("thetesk", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n");
+  std::filesystem::permissions(dir / "thetesk", std::filesystem::perms::owner_all);
+
+  EditorValues v;
+  v.node = "%1";
+  v.dropPath = "/srv/$(touch pwned)/`x`/node%1";
+  v.keptSwitches = {"/M%2", "", ""};
+  dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir.path(), "./thetesk"));
+
+  std::string command = "sh '" + (dir / "tesk.sh") + "' 7 B 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_EQ(out, "[/N7]\n[/P/srv/$(touch pwned)/`x`/node7]\n[/MB]\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+}
+
 TEST(ShellQuoting, PlainWordsStayPlain) {
   EXPECT_EQ(teskcfg::ShellQuote("/N1"), "/N1");
   EXPECT_EQ(teskcfg::ShellQuote("/P/srv/bbs-1/node_2"), "/P/srv/bbs-1/node_2");
