@@ -37,10 +37,6 @@
 namespace doorkit {
 namespace {
 
-constexpr int kInitBadSwitch = kExitBadSwitch;
-constexpr int kInitDamagedDropFile = kExitDamagedDropFile;
-constexpr int kInitNamelessCaller = kExitNamelessCaller;
-constexpr int kInitSerialDevice = kExitSerialDevice;
 constexpr size_t kInitNameLength = 30;
 
 void InitSay(const std::string& text) {
@@ -145,7 +141,7 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
   if (tesk::ReadResult r = tesk::ParseSwitches(args, settings); !r.ok) {
     InitSay(r.error.rfind("ERROR:", 0) == 0 ? r.error : "ERROR: " + r.error);
-    throw VisitEnded(kInitBadSwitch);
+    throw VisitEnded(kExitBadSwitch);
   }
 
   std::string built = tesk::ControlFileName(controlFileName, settings.nameSuffix);
@@ -183,7 +179,7 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
     if (!InitExists(path)) continue;
     if (!InitReadFile(path, bytes)) {
       InitSay("ERROR: The drop file " + path + " cannot be read: " + std::strerror(errno));
-      throw VisitEnded(kInitDamagedDropFile);
+      throw VisitEnded(kExitDamagedDropFile);
     }
     found = path;
     break;
@@ -196,14 +192,14 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
   std::optional<CallerInfo> parsed = ParseDropFile(settings.dropType, bytes, settings);
   if (!parsed) {
     InitSay("ERROR: The drop file " + found + " does not name the caller (it is damaged, or the names are blank).");
-    throw VisitEnded(kInitDamagedDropFile);
+    throw VisitEnded(kExitDamagedDropFile);
   }
   CallerInfo caller = std::move(*parsed);
   if (InitTrim(caller.firstName).empty() && InitTrim(caller.lastName).empty()) {
     InitSay("ERROR: The drop file " + found + " gives no name for the caller; a caller needs a name to play.");
-    throw VisitEnded(kInitNamelessCaller);
+    throw VisitEnded(kExitNamelessCaller);
   }
-  if (caller.firstName.empty() || InitTrim(caller.firstName).empty()) {
+  if (InitTrim(caller.firstName).empty()) {
     // Only a last name: it becomes the first, so the name is never blank.
     caller.firstName = InitTrim(caller.lastName).substr(0, kInitNameLength);
     caller.lastName.clear();
@@ -222,7 +218,7 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
     line = OpenSerialLine(settings.serialDevice, settings.lockBaud);
     if (!line) {
       InitSay("ERROR: Cannot open the serial device " + settings.serialDevice + ": " + std::strerror(errno));
-      throw VisitEnded(kInitSerialDevice);
+      throw VisitEnded(kExitSerialDevice);
     }
   } else if (caller.commType == 2 && IsOpenSocket(caller.socketHandle)) {
     line = OpenTelnetLine(static_cast<int>(caller.socketHandle));

@@ -14,31 +14,22 @@
 #include <vector>
 
 #include "game/visit.h"
+#include "shared/controlfile.h"
 
 namespace {
 
 constexpr size_t kPagerLongestLine = 255;
 constexpr int kPagerPageLines = 18;
 
+// The file's lines, read the way the door reads every text file (CR LF, LF
+// or CR line ends, a Ctrl-Z ends it, each line cut to 255).
 std::vector<std::string> PagerReadLines(const std::string& name) {
   std::ifstream in(GamePath(name), std::ios::binary);
   if (!in) FileError(errno, FileOp::Read, "open " + name);
   std::stringstream ss;
   ss << in.rdbuf();
   if (in.bad()) FileError(errno, FileOp::Read, "read " + name);
-  std::string all = ss.str();
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < all.size()) {
-    size_t end = all.find('\n', pos);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kPagerLongestLine) line.resize(kPagerLongestLine);
-    lines.push_back(std::move(line));
-    pos = end + 1;
-  }
-  return lines;
+  return tesk::SplitTextLines(ss.str(), kPagerLongestLine);
 }
 
 void PagerShowLines(Visit& v, const std::vector<std::string>& lines, size_t skip) {

@@ -147,6 +147,18 @@ TEST(ShellLauncher, HoldsTheSameCommandLine) {
   EXPECT_EQ(teskcfg::ReadShellProgram("#!/bin/sh\nexec ./thetesk\n"), std::nullopt);
 }
 
+// Runs a shell command line; its output goes to `out`.  True when it could
+// be started and ended with status 0.
+testing::AssertionResult RunShell(const std::string& command, std::string& out) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return testing::AssertionFailure() << "cannot run " << command;
+  char buffer[256];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  int status = ::pclose(pipe);
+  if (status != 0) return testing::AssertionFailure() << "status " << status << ", output:\n" << out;
+  return testing::AssertionSuccess();
+}
+
 // The script really runs: a stand-in program prints the arguments it got,
 // so quoting mistakes show as split, lost or expanded words.
 TEST(ShellLauncher, TheShellHandsTheGameExactlyTheseWords) {
@@ -162,12 +174,8 @@ TEST(ShellLauncher, TheShellHandsTheGameExactlyTheseWords) {
   dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir / "game dir", "./thetesk"));
 
   std::string command = "sh '" + (dir / "tesk.sh") + "' 7 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string out;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_TRUE(RunShell(command, out));
   EXPECT_EQ(out, (dir / "game dir") + "\n[/N7]\n[/PC:\\BBS\\$(touch pwned)'`x`]\n[/X;ls]\n[/B19200]\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "game dir/pwned"));
 }
@@ -186,12 +194,8 @@ TEST(ShellLauncher, ABatchParameterInThePathBecomesTheScriptsArgument) {
   dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir.path(), "./thetesk"));
 
   std::string command = "sh '" + (dir / "tesk.sh") + "' 7 B 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string out;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_TRUE(RunShell(command, out));
   EXPECT_EQ(out, "[/N7]\n[/P/srv/$(touch pwned)/`x`/node7]\n[/MB]\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
 }

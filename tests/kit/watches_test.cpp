@@ -151,6 +151,21 @@ TEST(Watches, AKeyStartsTheIdleTimeAgain) {
   EXPECT_NE(out.find("Are you still there?", first + 1), std::string::npos);
 }
 
+// The test-only lengths of a minute and of the idle limit: a value too
+// large to count in milliseconds must not wrap round into no time limit, or
+// into an inactivity limit that has already run out.
+TEST(Watches, HugeTestLengthsStillGiveSaneWatches) {
+  ::setenv("TESK_MINUTE_SECONDS", "9223372036854775807", 1);
+  ::setenv("TESK_IDLE_SECONDS", "9223372036854775807", 1);
+  auto w = MakeWatched(45, 999);
+  ::unsetenv("TESK_MINUTE_SECONDS");
+  ::unsetenv("TESK_IDLE_SECONDS");
+  EXPECT_EQ(w->door->MinutesLeft(), 45);
+  w->line->KeyAt(w->clock + 10 * kMinute, 'k');
+  EXPECT_EQ(w->door->WaitKey(), 'k');
+  EXPECT_EQ(w->door->MinutesLeft(), 45);
+}
+
 TEST(Watches, TheSysopsConsoleHasNoWatches) {
   int64_t clock = 0;
   auto line = std::make_unique<QuietLine>(&clock);
