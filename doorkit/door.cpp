@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "doorkit/doorkit.h"
 
@@ -38,19 +39,24 @@ constexpr int64_t kDoorDefaultIdleMs = 5 * 60 * 1000;
 constexpr int kDoorTimeWarnings[2] = {3, 1};   // minutes left when the caller is warned
 constexpr int kDoorStatusRow = 25;
 constexpr int kDoorStatusWidth = 79;
+constexpr int kDoorSequenceMs = 250;   // how long the rest of a key's burst may take
 
 int64_t DoorSteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A positive whole number from a test-only environment variable.
-int64_t DoorEnvNumber(const char* name) {
+// A number of seconds from a test-only environment variable, 1 to a day;
+// anything else reads 0.  The cap keeps the milliseconds made from it, and
+// the caller's time reckoned in them, far from overflowing.
+int64_t DoorEnvSeconds(const char* name) {
+  constexpr long long kMostSeconds = 24 * 60 * 60;
   const char* v = std::getenv(name);
   if (!v || !*v) return 0;
   char* end = nullptr;
   long long n = std::strtoll(v, &end, 10);
-  return end && *end == 0 && n > 0 ? n : 0;
+  if (!end || *end != 0 || n <= 0) return 0;
+  return n < kMostSeconds ? n : kMostSeconds;
 }
 
 // The SGR sequence that takes a terminal from (oldFg, oldBg) to (fg, bg).
@@ -110,6 +116,8 @@ struct Door::Impl {
   bool gone = false;         // the caller has gone; only the local side remains
   bool closed = false;
   bool afterCr = false;      // the last key was CR: a LF or NUL now is the same Enter
+  int heldKey = -1;          // a key read while looking past an Escape, given next
+  DoorSource heldFrom = DoorSource::None;
   Utf8Reader lineReader;
   Utf8Reader keyboardReader;
 
@@ -288,6 +296,10 @@ struct Door::Impl {
   // One byte from the line or the sysop's keyboard, waiting up to
   // `timeoutMs`; -1 on a time-out or a signal.
   int ReadAny(int timeoutMs, DoorSource& from) {
+    if (heldKey >= 0) {
+      from = heldFrom;
+      return std::exchange(heldKey, -1);
+    }
     from = DoorSource::Line;
     int lineFd = line->PollFd();
     if (local.keyboardFd < 0 || lineFd < 0) return ReadLine(timeoutMs);
@@ -308,6 +320,38 @@ struct Door::Impl {
     }
     if (p[0].revents) return ReadLine(0);
     return -1;
+  }
+
+  // A cursor or function key arrives as one burst: Escape, then "[" with
+  // digits and a final letter or "~", or "O" and a letter.  The whole burst
+  // is dropped, so that its letter is never taken for a menu key (the Up
+  // arrow is ESC [ A).  A lone Escape stays a key; a key typed after it is
+  // held and given next.  True when a burst was dropped.
+  bool SkipKeySequence() {
+    auto next = [this](DoorSource& from) {
+      try {
+        return ReadAny(kDoorSequenceMs, from);
+      } catch (const VisitEnded&) {
+        return -1;   // the caller went; the next key wait ends the visit
+      }
+    };
+    DoorSource from;
+    int b = next(from);
+    if (b < 0) return false;
+    if (b != '[' && b != 'O') {
+      heldKey = b;
+      heldFrom = from;
+      return false;
+    }
+    if (b == 'O') {
+      next(from);
+      return true;
+    }
+    for (int n = 0; n < 16; ++n) {
+      b = next(from);
+      if (b < 0 || (b >= 0x40 && b <= 0x7e)) break;
+    }
+    return true;
   }
 
   int NextKey() {
@@ -356,9 +400,9 @@ Door::Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller,
   int64_t minutes = -1;
   if (d.caller.minutesLeft > 0) minutes = d.caller.minutesLeft;
   if (d.settings.maxTime > 0 && (minutes < 0 || d.settings.maxTime < minutes)) minutes = d.settings.maxTime;
-  if (int64_t s = DoorEnvNumber("TESK_MINUTE_SECONDS")) d.minuteMs = s * 1000;
+  if (int64_t s = DoorEnvSeconds("TESK_MINUTE_SECONDS")) d.minuteMs = s * 1000;
   if (minutes > 0) d.limitMs = minutes * d.minuteMs;
-  if (int64_t s = DoorEnvNumber("TESK_IDLE_SECONDS")) {
+  if (int64_t s = DoorEnvSeconds("TESK_IDLE_SECONDS")) {
     d.idleLimitMs = s * 1000;
     d.idleWarnMs = d.idleLimitMs > 120000 ? d.idleLimitMs - 60000 : d.idleLimitMs / 2;
   }
@@ -470,6 +514,7 @@ char Door::WaitKey() {
   Impl& d = *impl_;
   for (;;) {
     int b = d.NextKey();
+    if (b == 27 && d.SkipKeySequence()) continue;
     if (d.afterCr) {
       d.afterCr = false;
       if (b == '\n' || b == 0) continue;

@@ -156,7 +156,8 @@ TEST(DoorInput, ReadLineEditsAsTheCallerTypes) {
       {"the maximum length stops the text", "abcdef\r", 3, "abc", "abc\r\n"},
       {"room again after a backspace", "abcd\bX\r", 3, "abX", "abc\b \bX\r\n"},
       {"tab is a blank", "a\tb\r", 20, "a b", "a b\r\n"},
-      {"other control keys are dots", "a\x1b[A\x01\r", 20, "a.[A.", "a.[A.\r\n"},
+      {"other control keys are dots", "a\x1b\x01\r", 20, "a..", "a..\r\n"},
+      {"a cursor key leaves no trace", "a\x1b[Db\x1b[3~\r", 20, "ab", "ab\r\n"},
       {"CP437 letters are printable", "\x82t\x82\r", 20, "\x82t\x82", "\x82t\x82\r\n"},
       {"an empty line", "\r", 20, "", "\r\n"},
       {"a lone line feed is Enter", "Ann\n", 20, "Ann", "Ann\r\n"},
@@ -196,6 +197,29 @@ TEST(DoorInput, WaitKeyGivesTheKeyAsTypedWithoutEcho) {
   EXPECT_EQ(d.door->WaitKey(), 'Q');
   EXPECT_EQ(d.door->WaitKey(), '\x1b');
   EXPECT_EQ(Sent(d), "");
+}
+
+TEST(DoorInput, WaitKeyDropsTheBurstOfACursorOrFunctionKey) {
+  // The letters inside these bursts are menu keys elsewhere: the Left arrow
+  // must not walk a caller into the house behind (D).
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string got;
+  } cases[] = {
+      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[Dq", "q"},
+      {"application-mode arrows", "\x1bOA\x1bOPq", "q"},
+      {"keys with numbers and modifiers", "\x1b[3~\x1b[1;5C\x1b[15~q", "q"},
+      {"a lone Escape before a key", "\x1bq", "\x1bq"},
+      {"a lone Escape before Enter", "\x1b\r", "\x1b\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = MakeDoor(c.keys);
+    std::string got;
+    for (size_t i = 0; i < c.got.size(); ++i) got += d.door->WaitKey();
+    EXPECT_EQ(got, c.got);
+  }
 }
 
 TEST(DoorInput, ReadNumberTakesAWholeNumberOrGivesZero) {
