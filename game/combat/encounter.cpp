@@ -100,16 +100,22 @@ char EncounterChoice(Visit& v, const EncounterLook& look) {
   }
 }
 
+// The player's blow with the carried weapon's class as the table; a class
+// outside 1..4 is corrected to 3 in the record as well.
+Blow EncounterPlayerBlow(Visit& v, int armourClass, int defence, const Draw& draw) {
+  int16_t weaponClass = static_cast<int16_t>(GetStat(v, Stat::WeaponClass));
+  const Blow blow = ResolveAttack(weaponClass, armourClass, GetStat(v, Stat::Skill), defence, draw);
+  if (weaponClass != GetStat(v, Stat::WeaponClass)) SetStat(v, Stat::WeaponClass, weaponClass);
+  return blow;
+}
+
 }  // namespace
 
 RoundResult ExchangeBlows(Visit& v, const CreatureLevelRecord& record, const Draw& draw) {
   const int attack = record.attackLow + draw(record.attackHigh - record.attackLow);
   const int defence = record.defenceLow + draw(record.defenceHigh - record.defenceLow);
   RoundResult round;
-  int16_t weaponClass = static_cast<int16_t>(GetStat(v, Stat::WeaponClass));
-  const Blow mine =
-      ResolveAttack(weaponClass, record.armourClass, GetStat(v, Stat::Skill), defence, draw);
-  if (weaponClass != GetStat(v, Stat::WeaponClass)) SetStat(v, Stat::WeaponClass, weaponClass);
+  const Blow mine = EncounterPlayerBlow(v, record.armourClass, defence, draw);
   // The record is const data; a bad table number there is corrected on a copy.
   int16_t creatureTable = record.attackTable;
   const Blow theirs = ResolveAttack(creatureTable, GetStat(v, Stat::ArmourClass), attack,
@@ -195,17 +201,20 @@ void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& tabl
     EncounterText(v, look.blowNumber, LongToText(round.damageToPlayer));
     EncounterLine(v, look.blowText, " Hit points");
     AddStat(v, Stat::HitPoints, -round.damageToPlayer);
+    // The death is recorded before the caller is asked for a key: a line
+    // dropped on the next pause must not save a player who is half dead
+    // (no hit points, but neither slain today nor in the news).
+    const bool slain = GetStat(v, Stat::HitPoints) < 1;
+    if (slain) SlayPlayer(v, name);
     Pause(v);
 
-    if (GetStat(v, Stat::HitPoints) < 1) {
-      SetStat(v, Stat::IsDead, 1);
+    if (slain) {
       EncounterBlank(v, 2);
       EncounterText(v, look.victoryText, "       You have been");
       EncounterText(v, 12, " SLAIN ");
       EncounterText(v, look.victoryText, " by ");
       EncounterLine(v, look.nameColour, name);
       EncounterBlank(v);
-      SlayPlayer(v, name);
       Pause(v);
       return;
     }
@@ -235,9 +244,7 @@ bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints, int att
                              LongToText(hitPoints));
     for (int i = 0; i < 3; ++i) WriteColouredLine(v, "");
 
-    int16_t weaponClass = static_cast<int16_t>(GetStat(v, Stat::WeaponClass));
-    const Blow mine = ResolveAttack(weaponClass, armourClass, GetStat(v, Stat::Skill), defence, draw);
-    if (weaponClass != GetStat(v, Stat::WeaponClass)) SetStat(v, Stat::WeaponClass, weaponClass);
+    const Blow mine = EncounterPlayerBlow(v, armourClass, defence, draw);
     WriteColouredLine(v, "`7       You hit `@" + who + "`7 for`@ " + LongToText(mine.damage) +
                              "`7 Hit points");
     WriteColouredLine(v, "");

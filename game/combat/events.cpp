@@ -163,10 +163,11 @@ void JungleRuins(Visit& v, const Draw& draw) {
       EventLines(v, kJungleText,
                  {"       You spin around to face a towering demon.  Before you can",
                   "       raise your weapon its claws tear you apart."});
+      // Recorded before the first wait, so a dropped line cannot undo it.
+      SlayPlayer(v, kDemonName);
       Pause(v);
       v.door.SetColour(4);
       WriteColouredLine(v, "       You have been slain by the mighty demon");
-      SlayPlayer(v, kDemonName);
       Pause(v);
       return;
     }

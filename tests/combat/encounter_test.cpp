@@ -139,6 +139,22 @@ TEST(CreatureEncounter, DyingAtExactlyZeroSlaysThePlayerAndWritesTheNews) {
       << news;
 }
 
+// The caller hangs up on the pause after the killing blow: the visit still
+// ends with the player slain today and in the news, never half dead.
+TEST(CreatureEncounter, ALineDroppedAfterTheKillingBlowStillLeavesThePlayerSlain) {
+  Player p("A");
+  p.Set(Stat::HitPoints, 1);
+  DiceScript s;
+  JungleCreature(s, 1, 0, 0, 0);
+  Round(s, 0, 0, 50, 0);
+  EXPECT_THROW(CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle, Scripted(s)),
+               doorkit::VisitEnded);
+  EXPECT_EQ(p.Stat(Stat::IsDead), 1);
+  EXPECT_EQ(p.Stat(Stat::SlainToday), 1);
+  EXPECT_EQ(p.Stat(Stat::Lodging), -1);
+  EXPECT_NE(p.dir.Read("Tnews.txt").find("has been `@Killed"), std::string::npos);
+}
+
 TEST(CreatureEncounter, OneInSixBringsTheTerrainsEventAndTheFightStaysSpent) {
   struct Case {
     EncounterStyle style;
