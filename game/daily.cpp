@@ -13,9 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
-#include <unistd.h>
 
 #include "game/console/console.h"
 #include "game/messages/messages.h"
@@ -44,36 +42,6 @@ DailyHeading DailyReadHeading() {
   for (std::string* line : {&h.date, &h.market})
     if (!line->empty() && line->back() == '\r') line->pop_back();
   return h;
-}
-
-// Writes `bytes` as the whole of `name` through a temporary file beside it.
-void DailyReplace(const std::string& name, const std::string& bytes) {
-  std::string path = GamePath(name);
-  std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) FileError(errno, FileOp::Write, "create " + temp);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : 0;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      FileError(err, FileOp::Write, "write " + temp);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FileError(err, FileOp::Write, "close " + temp);
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FileError(err, FileOp::Write, "rename " + temp);
-  }
 }
 
 }  // namespace
@@ -106,14 +74,14 @@ void NewsRollOver(Visit& v, const LogDate& today) {
       FileError(errno, FileOp::Write, "rename " + todayName);
   } else {
     // With no news at all, yesterday's is an empty file.
-    DailyReplace(yesterday, "");
+    ReplaceWholeFile(GamePath(yesterday), "");
   }
 
   v.marketKind = Random(v.rng, 2) + 1;
   int weather = v.marketKind == 1 ? Random(v.rng, 9) + 1 : 0;
   std::string bytes = todayText + "\r\n" + std::to_string(v.marketKind) + "\r\n";
   for (const std::string& line : NewsOpeningBlock(v.marketKind, weather)) bytes += line + "\r\n";
-  DailyReplace(todayName, bytes);
+  ReplaceWholeFile(GamePath(todayName), bytes);
 }
 
 void NewsRollOver(Visit& v) { NewsRollOver(v, GameToday()); }

@@ -235,7 +235,9 @@ constexpr MenuItem kShipMenu[] = {
 
 // ------------------------------------------------------------ the table
 
-// Indexed by Location; the crossroads and fight screens have no entry here.
+// In the order of Location, looked up by ScreenOf.  The crossroads draw
+// their own screens in this layout (game/combat/crossroads.cpp) and the
+// fight screens are the wild's; neither has an entry here.
 const LocationScreen kLocations[] = {
     {Location::MainGate, "MAIN GATE", "=|", 6, 10, kMainGateText,
      "       After regaining your breath, you decide to", 2, 2, kMainGateMenu},

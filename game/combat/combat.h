@@ -203,6 +203,9 @@ constexpr ExploreTables kMainCaverns{EncounterStyle::Cavern, Terrain::Cavern};
 void Explore(Visit& v, ExploreTables tables);
 void Explore(Visit& v, ExploreTables tables, const Draw& draw);
 
+// Adds `heal` to HitPoints up to MaxHitPoints; hit points already above the
+// maximum are kept, never lowered.  The herbs and the mushrooms heal so.
+void HealWithinMaximum(Visit& v, int heal);
 // Heals Random(100)+10, never above MaxHitPoints; free and repeatable.
 void FindMushrooms(Visit& v);
 void FindMushrooms(Visit& v, const Draw& draw);

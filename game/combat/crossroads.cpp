@@ -3,25 +3,21 @@
 // wild around them: healing herbs, first aid on the cavern beach, the
 // search party, and the path behind the Zavured house to the chief.
 //
-// The screens only draw and read; the way test and where a lost explorer
-// ends up are the navigation table's (game/navigation.cpp), which gets the
-// key together with the LostRoll drawn after it.
+// The screens only draw (in the standard location layout) and read; the way
+// test and where a lost explorer ends up are the navigation table's
+// (game/navigation.cpp), which gets the key together with the LostRoll drawn
+// after it.
 #include "game/combat/combat.h"
 
 #include <algorithm>
-#include <span>
 
 #include "game/console/console.h"
+#include "game/play.h"
 #include "game/visit.h"
 
 namespace {
 
-struct CrossroadsItem {
-  std::string_view key;
-  std::string_view label;
-};
-
-constexpr CrossroadsItem kJungleItems[] = {
+constexpr MenuItem kJungleItems[] = {
     {"T", "ravel to native village"},
     {"F", "ind the caverns"},
     {"S", "tomp around the jungle looking for a fight"},
@@ -31,7 +27,7 @@ constexpr CrossroadsItem kJungleItems[] = {
     {"`@A", "ttempt to find your way back to town"},
 };
 // "LOST" does not offer the herbs, though the key still works there.
-constexpr CrossroadsItem kLostItems[] = {
+constexpr MenuItem kLostItems[] = {
     {"T", "ravel to native village"},
     {"F", "ind the caverns"},
     {"S", "tomp around the jungle looking for a fight"},
@@ -50,28 +46,25 @@ constexpr std::string_view kLostText[] = {
     "       You must be walking in circles.  It seems like you were just here! ",
 };
 
-CrossroadsKey CrossroadsDraw(Visit& v, std::string_view title, std::span<const std::string_view> text,
-                             std::span<const CrossroadsItem> items) {
-  Header(v, title);
-  Divider(v, "=|");
-  v.door.SetColour(10);
-  for (std::string_view line : text) WriteColouredLine(v, line);
-  WriteColouredLine(v, "");
-  v.door.SetColour(2);
-  WriteColouredLine(v, "       After looking around you decide to");
-  WriteColouredLine(v, "");
-  for (const CrossroadsItem& item : items) MenuRow(v, item.key, item.label, 2);
+// Both crossroads are drawn in the standard location layout.
+constexpr std::string_view kCrossroadsLeadIn = "       After looking around you decide to";
+constexpr LocationScreen kJungleScreen{Location::TheJungle, "THE JUNGLE", "=|", 6, 10, kJungleText,
+                                       kCrossroadsLeadIn, 2, 2, kJungleItems};
+constexpr LocationScreen kLostScreen{Location::Lost, "LOST", "=|", 6, 10, kLostText,
+                                     kCrossroadsLeadIn, 2, 2, kLostItems};
+
+CrossroadsKey CrossroadsDraw(Visit& v, const LocationScreen& screen) {
   CrossroadsKey result;
-  result.key = Prompt(v);
+  result.key = DrawLocation(v, screen);
   result.lostRoll = Random(v.rng, 1000) + 1;
   return result;
 }
 
 }  // namespace
 
-CrossroadsKey TheJungleScreen(Visit& v) { return CrossroadsDraw(v, "THE JUNGLE", kJungleText, kJungleItems); }
+CrossroadsKey TheJungleScreen(Visit& v) { return CrossroadsDraw(v, kJungleScreen); }
 
-CrossroadsKey LostScreen(Visit& v) { return CrossroadsDraw(v, "LOST", kLostText, kLostItems); }
+CrossroadsKey LostScreen(Visit& v) { return CrossroadsDraw(v, kLostScreen); }
 
 void FindHerbs(Visit& v) {
   v.door.ClearScreen();
@@ -82,11 +75,7 @@ void FindHerbs(Visit& v) {
   WriteColoured(v, LongToText(heal));
   v.door.SetColour(10);
   WriteColouredLine(v, " Hit Points");
-  // Healing fills up to the maximum and never takes away hit points that a
-  // favour has lifted above it, as the cavern mushrooms do.
-  const int hitPoints = GetStat(v, Stat::HitPoints);
-  const int healed = std::min(hitPoints + heal, static_cast<int>(GetStat(v, Stat::MaxHitPoints)));
-  if (healed > hitPoints) SetStat(v, Stat::HitPoints, healed);
+  HealWithinMaximum(v, heal);
   Pause(v);
 }
 

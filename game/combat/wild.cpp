@@ -103,6 +103,14 @@ void Explore(Visit& v, ExploreTables tables, const Draw& draw) {
   CreatureEncounter(v, tables.style, table, draw);
 }
 
+void HealWithinMaximum(Visit& v, int heal) {
+  // Healing never lowers: a player above the maximum (a leprechaun's
+  // favour) keeps the surplus.
+  const int hitPoints = GetStat(v, Stat::HitPoints);
+  const int healed = std::min(hitPoints + heal, GetStat(v, Stat::MaxHitPoints));
+  if (healed > hitPoints) SetStat(v, Stat::HitPoints, healed);
+}
+
 void FindMushrooms(Visit& v) { FindMushrooms(v, VisitDraw(v)); }
 
 void FindMushrooms(Visit& v, const Draw& draw) {
@@ -114,10 +122,6 @@ void FindMushrooms(Visit& v, const Draw& draw) {
   v.door.WriteText(LongToText(heal));
   v.door.SetColour(11);
   v.door.WriteLine(" Hit Points");
-  // Healing never lowers: a player above the maximum (a leprechaun's
-  // favour) keeps the surplus.
-  const int hitPoints = GetStat(v, Stat::HitPoints);
-  const int healed = std::min(hitPoints + heal, static_cast<int>(GetStat(v, Stat::MaxHitPoints)));
-  if (healed > hitPoints) SetStat(v, Stat::HitPoints, healed);
+  HealWithinMaximum(v, heal);
   Pause(v);
 }

@@ -109,6 +109,22 @@ std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N
   return data;
 }
 
+// One group: read and `decode` its files when all of them are there, else
+// `encode` the defaults into its columns (setting the table to them) and
+// write the whole group afresh.
+template <size_t N, typename Encode, typename Decode>
+void EquipLoadGroup(const std::string& dir, const std::array<EquipFile, N>& files, Encode encode,
+                    Decode decode) {
+  std::array<std::string, N> paths;
+  if (EquipGroupThere(dir, files, paths)) {
+    decode(EquipReadGroup(files, paths));
+    return;
+  }
+  std::array<std::string, N> columns;
+  encode(columns);
+  EquipWriteGroup(dir, files, columns);
+}
+
 constexpr std::array<EquipFile, 4> kWeaponFiles{{
     {"weaponf.dat", kWeaponCount * kNameFieldBytes},
     {"weaponc.dat", kWeaponCount * 4},
@@ -218,108 +234,101 @@ int32_t SellPrice(int32_t price) {
 }
 
 void LoadWeaponTable(const std::string& directory, EquipmentTables& t) {
-  std::array<std::string, 4> paths;
-  if (!EquipGroupThere(directory, kWeaponFiles, paths)) {
-    const EquipmentTables d = DefaultEquipmentTables();
-    std::array<std::string, 4> cols;
-    for (const auto& w : d.weapons) {
-      EquipPutName(cols[0], w.name);
-      EquipPut32(cols[1], w.price);
-      cols[2].push_back(static_cast<char>(w.weaponClass));
-      cols[3].push_back(static_cast<char>(w.bonus));
-    }
-    EquipWriteGroup(directory, kWeaponFiles, cols);
-    t.weapons = d.weapons;
-    return;
-  }
-  const auto data = EquipReadGroup(kWeaponFiles, paths);
-  for (size_t i = 0; i < kWeaponCount; ++i) {
-    auto& w = t.weapons[i];
-    w.name = EquipGetName(data[0], i);
-    w.price = EquipGetPrice(data[1], i);
-    w.weaponClass = EquipGetByte(data[2], i);
-    if (w.weaponClass < 1 || w.weaponClass > 4) w.weaponClass = 3;
-    w.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
-  }
+  EquipLoadGroup(
+      directory, kWeaponFiles,
+      [&t](std::array<std::string, 4>& cols) {
+        t.weapons = DefaultEquipmentTables().weapons;
+        for (const auto& w : t.weapons) {
+          EquipPutName(cols[0], w.name);
+          EquipPut32(cols[1], w.price);
+          cols[2].push_back(static_cast<char>(w.weaponClass));
+          cols[3].push_back(static_cast<char>(w.bonus));
+        }
+      },
+      [&t](const std::array<std::vector<uint8_t>, 4>& data) {
+        for (size_t i = 0; i < kWeaponCount; ++i) {
+          auto& w = t.weapons[i];
+          w.name = EquipGetName(data[0], i);
+          w.price = EquipGetPrice(data[1], i);
+          w.weaponClass = EquipGetByte(data[2], i);
+          if (w.weaponClass < 1 || w.weaponClass > 4) w.weaponClass = 3;
+          w.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
+        }
+      });
 }
 
 void LoadArmourTable(const std::string& directory, EquipmentTables& t) {
-  std::array<std::string, 4> paths;
-  if (!EquipGroupThere(directory, kArmourFiles, paths)) {
-    const EquipmentTables d = DefaultEquipmentTables();
-    std::array<std::string, 4> cols;
-    for (const auto& a : d.armour) {
-      EquipPutName(cols[0], a.name);
-      EquipPut32(cols[1], a.price);
-      cols[2].push_back(static_cast<char>(a.armourClass));
-      cols[3].push_back(static_cast<char>(a.bonus));
-    }
-    EquipWriteGroup(directory, kArmourFiles, cols);
-    t.armour = d.armour;
-    return;
-  }
-  const auto data = EquipReadGroup(kArmourFiles, paths);
-  for (size_t i = 0; i < kArmourCount; ++i) {
-    auto& a = t.armour[i];
-    a.name = EquipGetName(data[0], i);
-    a.price = EquipGetPrice(data[1], i);
-    a.armourClass = EquipGetByte(data[2], i);
-    if (a.armourClass < 1 || a.armourClass > 5) a.armourClass = 5;
-    a.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
-  }
+  EquipLoadGroup(
+      directory, kArmourFiles,
+      [&t](std::array<std::string, 4>& cols) {
+        t.armour = DefaultEquipmentTables().armour;
+        for (const auto& a : t.armour) {
+          EquipPutName(cols[0], a.name);
+          EquipPut32(cols[1], a.price);
+          cols[2].push_back(static_cast<char>(a.armourClass));
+          cols[3].push_back(static_cast<char>(a.bonus));
+        }
+      },
+      [&t](const std::array<std::vector<uint8_t>, 4>& data) {
+        for (size_t i = 0; i < kArmourCount; ++i) {
+          auto& a = t.armour[i];
+          a.name = EquipGetName(data[0], i);
+          a.price = EquipGetPrice(data[1], i);
+          a.armourClass = EquipGetByte(data[2], i);
+          if (a.armourClass < 1 || a.armourClass > 5) a.armourClass = 5;
+          a.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
+        }
+      });
 }
 
 void LoadShipTable(const std::string& directory, EquipmentTables& t) {
-  std::array<std::string, 3> paths;
-  if (!EquipGroupThere(directory, kShipFiles, paths)) {
-    const EquipmentTables d = DefaultEquipmentTables();
-    std::array<std::string, 3> cols;
-    for (const auto& s : d.ships) {
-      EquipPutName(cols[0], s.name);
-      EquipPut32(cols[1], s.price);
-      for (int16_t f : {s.reserved, s.gunClass, s.gunSkill, s.shipDefence, s.hull, s.hold}) EquipPut16(cols[2], f);
-    }
-    EquipWriteGroup(directory, kShipFiles, cols);
-    t.ships = d.ships;
-    return;
-  }
-  const auto data = EquipReadGroup(kShipFiles, paths);
-  for (size_t i = 0; i < kShipCount; ++i) {
-    auto& s = t.ships[i];
-    s.name = EquipGetName(data[0], i);
-    s.price = EquipGetPrice(data[1], i);
-    s.reserved = EquipGetFigure(data[2], i * 6 + 0);
-    s.gunClass = EquipGetFigure(data[2], i * 6 + 1);
-    s.gunSkill = EquipGetFigure(data[2], i * 6 + 2);
-    s.shipDefence = EquipGetFigure(data[2], i * 6 + 3);
-    s.hull = EquipGetFigure(data[2], i * 6 + 4);
-    s.hold = EquipGetFigure(data[2], i * 6 + 5);
-  }
+  EquipLoadGroup(
+      directory, kShipFiles,
+      [&t](std::array<std::string, 3>& cols) {
+        t.ships = DefaultEquipmentTables().ships;
+        for (const auto& s : t.ships) {
+          EquipPutName(cols[0], s.name);
+          EquipPut32(cols[1], s.price);
+          for (int16_t f : {s.reserved, s.gunClass, s.gunSkill, s.shipDefence, s.hull, s.hold})
+            EquipPut16(cols[2], f);
+        }
+      },
+      [&t](const std::array<std::vector<uint8_t>, 3>& data) {
+        for (size_t i = 0; i < kShipCount; ++i) {
+          auto& s = t.ships[i];
+          s.name = EquipGetName(data[0], i);
+          s.price = EquipGetPrice(data[1], i);
+          s.reserved = EquipGetFigure(data[2], i * 6 + 0);
+          s.gunClass = EquipGetFigure(data[2], i * 6 + 1);
+          s.gunSkill = EquipGetFigure(data[2], i * 6 + 2);
+          s.shipDefence = EquipGetFigure(data[2], i * 6 + 3);
+          s.hull = EquipGetFigure(data[2], i * 6 + 4);
+          s.hold = EquipGetFigure(data[2], i * 6 + 5);
+        }
+      });
 }
 
 void LoadFortTable(const std::string& directory, EquipmentTables& t) {
-  std::array<std::string, 3> paths;
-  if (!EquipGroupThere(directory, kFortFiles, paths)) {
-    const EquipmentTables d = DefaultEquipmentTables();
-    std::array<std::string, 3> cols;
-    for (const auto& f : d.forts) {
-      EquipPutName(cols[0], f.name);
-      EquipPut32(cols[1], f.price);
-      for (int16_t x : {f.fortSkill, f.fortDefence, f.fortPoints}) EquipPut16(cols[2], x);
-    }
-    EquipWriteGroup(directory, kFortFiles, cols);
-    t.forts = d.forts;
-    return;
-  }
-  const auto data = EquipReadGroup(kFortFiles, paths);
-  for (size_t i = 0; i < kFortCount; ++i) {
-    auto& f = t.forts[i];
-    f.name = EquipGetName(data[0], i);
-    f.price = EquipGetPrice(data[1], i);
-    f.fortSkill = EquipGetFigure(data[2], i * 3 + 0);
-    f.fortDefence = EquipGetFigure(data[2], i * 3 + 1);
-    f.fortPoints = EquipGetFigure(data[2], i * 3 + 2);
-  }
+  EquipLoadGroup(
+      directory, kFortFiles,
+      [&t](std::array<std::string, 3>& cols) {
+        t.forts = DefaultEquipmentTables().forts;
+        for (const auto& f : t.forts) {
+          EquipPutName(cols[0], f.name);
+          EquipPut32(cols[1], f.price);
+          for (int16_t x : {f.fortSkill, f.fortDefence, f.fortPoints}) EquipPut16(cols[2], x);
+        }
+      },
+      [&t](const std::array<std::vector<uint8_t>, 3>& data) {
+        for (size_t i = 0; i < kFortCount; ++i) {
+          auto& f = t.forts[i];
+          f.name = EquipGetName(data[0], i);
+          f.price = EquipGetPrice(data[1], i);
+          f.fortSkill = EquipGetFigure(data[2], i * 3 + 0);
+          f.fortDefence = EquipGetFigure(data[2], i * 3 + 1);
+          f.fortPoints = EquipGetFigure(data[2], i * 3 + 2);
+        }
+      });
 }
 
 EquipmentTables LoadEquipmentTables(const std::string& directory) {

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
@@ -27,20 +26,13 @@ int PurgeNumber(std::string_view text, size_t at) {
   return (a - '0') * 10 + (b - '0');
 }
 
-bool PurgeFileThere(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return true;
-  if (errno == ENOENT) return false;
-  FileError(errno, FileOp::Read, "stat " + path);
-}
-
 std::string PurgeJoin(const std::string& dir, const std::string& name) {
   return dir.empty() || dir == "." ? name : dir + "/" + name;
 }
 
 void PurgeDelete(const std::string& dir, const std::string& name) {
   const std::string path = doorkit::ResolveFileName(dir, name);
-  if (!PurgeFileThere(path)) return;
+  if (!FileIsThere(path)) return;
   if (std::remove(path.c_str()) != 0) FileError(errno, FileOp::Write, "delete " + path);
 }
 
@@ -51,7 +43,7 @@ void PurgeDelete(const std::string& dir, const std::string& name) {
 void PurgeMoveFile(const std::string& dir, const std::string& from, const std::string& to) {
   const std::string source = doorkit::ResolveFileName(dir, from);
   PurgeDelete(dir, to);
-  if (!PurgeFileThere(source)) return;
+  if (!FileIsThere(source)) return;
   const std::string target = PurgeJoin(dir, to);
   if (std::rename(source.c_str(), target.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + source);
 }

@@ -87,10 +87,9 @@ PlayerRoster BlankRoster() {
 
 PlayerSlot NewPlayerSlot(int slot, std::string_view firstName, std::string_view lastName,
                          std::string_view flag, std::string_view handle, int gender, int32_t gold) {
-  PlayerSlot s;
-  s.names.fill(kBlankName);
-  s.stats.fill(0);
-  s.purse.fill(0);
+  // The blank slot with the new player's values over it (FortressHitPoints
+  // among them: a new player starts with 0).
+  PlayerSlot s = BlankSlot(slot);
   s.names[static_cast<size_t>(NameField::FirstName)] = RosterCut(firstName);
   s.names[static_cast<size_t>(NameField::LastName)] = RosterCut(lastName);
   for (const auto& n : kNewPlayerNames) s.names[static_cast<size_t>(n.field)] = PaddedName(n.value);
@@ -98,7 +97,6 @@ PlayerSlot NewPlayerSlot(int slot, std::string_view firstName, std::string_view 
   s.names[static_cast<size_t>(NameField::Handle)] = PaddedName(handle);
   s.names[static_cast<size_t>(NameField::LastPlayed)] = PaddedName(kNewPlayerLastPlayed);
   for (const auto& w : kNewPlayerStats) s.stats[static_cast<size_t>(w.field)] = w.value;
-  s.stats[static_cast<size_t>(Stat::SlotNumber)] = static_cast<int16_t>(slot);
   s.stats[static_cast<size_t>(Stat::Gender)] = ClampWord(gender);
   s.purse[static_cast<size_t>(Purse::Gold)] = gold;
   s.purse[static_cast<size_t>(Purse::Experience)] = kNewPlayerExperience;

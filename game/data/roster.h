@@ -16,8 +16,8 @@
 //   roster.cpp      layout, encode/decode, blank and new-player values,
 //                   CountPlayers, the word and purse accessors, item bonuses,
 //                   the bounds applied at load, the level repair
-//   rosterfiles.cpp the roster lock, LoadRoster, SaveRoster, the merge,
-//                   WithRosterLock and SaveVisit
+//   rosterfiles.cpp the roster lock, LoadRoster, SaveVisit, the merge,
+//                   WithRosterLock and JoinNewPlayer
 //   purge.cpp       who is purged, and removing a slot with its files
 //   equipment.cpp   the weapon, armour, ship and fort tables and their files
 #pragma once
@@ -262,9 +262,11 @@ void DecodeStats(const uint8_t* in, PlayerRoster& roster);   // kStatsFileBytes 
 void DecodePurse(const uint8_t* in, PlayerRoster& roster);   // kPurseFileBytes bytes
 
 // The bounds applied to every roster read from the files: SlotNumber is the
-// slot's own number in every slot; in the slots in use WeaponIndex outside 1..13, ArmourIndex outside 1..16
-// and ShipIndex outside 0..10 read as 1, FortIndex outside 0..6 as 0;
-// WeaponClass outside 1..4 reads 3 and ArmourClass outside 1..5 reads 5.
+// slot's own number in every slot; in the slots in use WeaponIndex outside
+// 1..13, ArmourIndex below 1 and ShipIndex outside 0..10 read as 1, FortIndex
+// outside 0..6 as 0; WeaponClass outside 1..4 reads 3 and ArmourClass outside
+// 1..5 reads 5.  An ArmourIndex above the table is kept (the church's gift
+// armour is recorded there); every lookup reads it as entry 1.
 void BoundStoredValues(PlayerRoster& roster);
 
 // A slot by number; a number outside 1..50 throws std::out_of_range (a range
@@ -438,7 +440,6 @@ void LoadRoster(Visit& v);
 // Saves the roster of a caller who had entered: WithRosterLock with no
 // change.
 void SaveVisit(Visit& v);
-void SaveRoster(Visit& v);   // the same save, under its other name
 
 // ---------------------------------------------------------------- purge.cpp
 

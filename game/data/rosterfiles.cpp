@@ -34,11 +34,11 @@ namespace {
 
 constexpr const char* kRosterMarker = "players.ok";
 
-struct RosterFileSpec {
+struct RosterFile {
   const char* name;
   size_t size;
 };
-constexpr std::array<RosterFileSpec, 3> kRosterFiles{{
+constexpr std::array<RosterFile, 3> kRosterFiles{{
     {kNamesFile, kNamesFileBytes},
     {kStatsFile, kStatsFileBytes},
     {kPurseFile, kPurseFileBytes},
@@ -417,5 +417,3 @@ void LoadRoster(Visit& v) {
 }
 
 void SaveVisit(Visit& v) { WithRosterLock(v, {}); }
-
-void SaveRoster(Visit& v) { WithRosterLock(v, {}); }
