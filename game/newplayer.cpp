@@ -12,7 +12,10 @@
 //
 // The new record is saved at once under the roster lock; a mailbox or
 // island file left by a former holder of the slot goes in the same step, so
-// that nothing meant for someone else reaches the newcomer.
+// that nothing meant for someone else reaches the newcomer.  The handle is
+// checked once more there, against the players on disk: two newcomers on
+// two nodes may pick the same name at the same moment, and the one who
+// saves second is told and chooses again.
 #include "game/play.h"
 
 #include <cerrno>
@@ -91,6 +94,16 @@ bool NewPlayerHandleMatches(const std::string& typed, const std::string& raw, co
   std::string trimmed = TrimRight(handle);
   return typed == trimmed || typed == TrimRight(StripCodes(handle)) || typed == NormaliseName(handle) ||
          typed == UpperText(trimmed) || raw == trimmed || UpperText(raw) == UpperText(trimmed);
+}
+
+// Whether a player of the roster (as it is on disk at the newcomer's save)
+// already holds the handle, compared as the handle screen compares another
+// player's: normalised.
+bool NewPlayerHandleTaken(const PlayerRoster& roster, const std::string& normalised) {
+  const int count = CountPlayers(roster);
+  for (int i = 1; i <= count; ++i)
+    if (NormaliseName(GetName(roster, i, NameField::Handle)) == normalised) return true;
+  return false;
 }
 
 bool NewPlayerConfirm(Visit& v, const std::string& question) {
@@ -342,10 +355,29 @@ void CreatePlayer(Visit& v, const std::string& first, const std::string& last) {
   // that slot's former holder go under the same lock.  When the same caller
   // joined on another node meanwhile, that player is kept as it is on disk,
   // with its mailbox and island file: the other node may have played a
-  // whole visit with it already.
-  PlayerSlot newcomer = SlotOf(v.roster, slot);
-  SlotOf(v.roster, slot) = SlotOf(v.rosterAtLoad, slot);
-  (void)JoinNewPlayer(v, newcomer);
+  // whole visit with it already.  When another node's newcomer took the
+  // handle meanwhile, nothing is saved: the caller is told, as on the
+  // handle screen, and chooses another, keeping the flag and gender.
+  for (;;) {
+    PlayerSlot newcomer = SlotOf(v.roster, slot);
+    SlotOf(v.roster, slot) = SlotOf(v.rosterAtLoad, slot);
+    const std::string handle = NormaliseName(newcomer.names[static_cast<size_t>(NameField::Handle)]);
+    int placed =
+        JoinNewPlayer(v, newcomer, [&](const PlayerRoster& disk) { return NewPlayerHandleTaken(disk, handle); });
+    if (placed != kJoinRefused) break;
+    WriteColouredLine(v, kHandleTaken);
+    Pause(v);
+    // The roster is the fresh one now: the newcomer takes its first free
+    // slot again, and the handle screen compares with the player who took
+    // the name.
+    slot = FreeSlotForNewPlayer(v.roster);
+    if (slot == 0) break;
+    SlotOf(v.roster, slot) = newcomer;
+    SetStat(v.roster, slot, Stat::SlotNumber, slot);
+    v.count = slot;
+    v.slot = slot;
+    EnterHandle(v, slot);
+  }
   if (v.slot == 0) {
     // Every slot was taken on another node while this caller chose a name.
     v.door.ClearScreen();

@@ -432,7 +432,16 @@ void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change);
 // same names from another node, that slot), any mailbox or island file
 // left over under that slot's number is deleted, and the roster is saved.
 // v.slot becomes the player's slot; returns it, 0 when the game is full.
-int JoinNewPlayer(Visit& v, const PlayerSlot& player);
+//
+// `refuse`, when given, is asked about the roster as it is on disk (this
+// visit's own changes merged in) before a player new to it is placed: true
+// (another node's newcomer took the handle meanwhile) saves nothing and
+// returns kJoinRefused, with the lock released, v.slot 0, and v.roster the
+// fresh roster with this visit's unsaved changes still to be saved.  A
+// caller already on disk under the same names is not asked about.
+inline constexpr int kJoinRefused = -1;
+int JoinNewPlayer(Visit& v, const PlayerSlot& player,
+                  const std::function<bool(const PlayerRoster&)>& refuse = {});
 
 // At start-up: LoadRoster of the game directory into v.roster and
 // v.rosterAtLoad, v.count.

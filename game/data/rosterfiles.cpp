@@ -371,42 +371,69 @@ MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, Pla
   return result;
 }
 
-void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change) {
+namespace {
+
+// The body of every save: under the lock, the fresh roster with this
+// visit's changes merged in is offered to `change`, which returns false to
+// give the save up (nothing is written).  Either way the visit goes on with
+// the fresh roster: saved, it is the base of the next merge too; given up,
+// the base is the roster as read, so that this visit's changes are still
+// applied by the next save.
+bool RosterChangeUnderLock(Visit& v, const std::function<bool(PlayerRoster&)>& change) {
   std::string first, last;
   if (v.slot >= 1 && v.slot <= kSlotCount) {
     first = GetName(v.roster, v.slot, NameField::FirstName);
     last = GetName(v.roster, v.slot, NameField::LastName);
   }
-  PlayerRoster disk;
+  PlayerRoster read, disk;
+  bool saved = false;
   {
     RosterLock lock(".");
-    disk = ReadRosterFilesForSave(".");
+    read = ReadRosterFilesForSave(".");
+    disk = read;
     MergeRoster(v.rosterAtLoad, v.roster, disk, v.slot);
-    if (change) change(disk);
-    BoundStoredValues(disk);
-    WriteRosterFiles(".", disk);
+    saved = change(disk);
+    if (saved) {
+      BoundStoredValues(disk);
+      WriteRosterFiles(".", disk);
+    }
   }
   v.roster = disk;
-  v.rosterAtLoad = disk;
+  v.rosterAtLoad = saved ? disk : read;
   v.count = CountPlayers(disk);
   if (!first.empty() || !last.empty()) v.slot = FindPlayerSlot(disk, first, last);
+  return saved;
 }
 
-int JoinNewPlayer(Visit& v, const PlayerSlot& player) {
+}  // namespace
+
+void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change) {
+  (void)RosterChangeUnderLock(v, [&](PlayerRoster& disk) {
+    if (change) change(disk);
+    return true;
+  });
+}
+
+int JoinNewPlayer(Visit& v, const PlayerSlot& player, const std::function<bool(const PlayerRoster&)>& refuse) {
   const std::string& first = player.names[static_cast<size_t>(NameField::FirstName)];
   const std::string& last = player.names[static_cast<size_t>(NameField::LastName)];
   int placed = 0;
   v.slot = 0;
-  WithRosterLock(v, [&](PlayerRoster& disk) {
+  const bool saved = RosterChangeUnderLock(v, [&](PlayerRoster& disk) {
     placed = FindPlayerSlot(disk, first, last);
-    if (placed != 0) return;   // joined on another node a moment ago
+    if (placed != 0) return true;   // joined on another node a moment ago
+    if (refuse && refuse(disk)) {
+      placed = kJoinRefused;
+      return false;
+    }
     placed = FreeSlotForNewPlayer(disk);
-    if (placed == 0) return;
+    if (placed == 0) return true;
     SlotOf(disk, placed) = player;
     SetStat(disk, placed, Stat::SlotNumber, placed);
     DeleteSlotFiles(".", placed);
+    return true;
   });
-  v.slot = placed;
+  v.slot = saved ? placed : 0;
   return placed;
 }
 

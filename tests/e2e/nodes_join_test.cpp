@@ -1,7 +1,8 @@
 // Newcomers joining while other nodes play: each takes a slot of the roster
 // as it is on disk when they confirm, only that slot's left-over files go,
-// and a caller who joins on two nodes at once is one player, not two, who
-// keeps what the first node did with them.
+// a caller who joins on two nodes at once is one player, not two, who
+// keeps what the first node did with them, and two newcomers who pick one
+// handle at once do not both get it.
 #include "tests/e2e/nodes_steps.h"
 
 namespace {
@@ -109,6 +110,40 @@ TEST(Joining, ACallerJoiningOnTwoNodesIsOnePlayerWhoKeepsTheFirstNodesProgress) 
   ASSERT_EQ(CountPlayers(after), 1);
   EXPECT_EQ(GetName(after, 1, NameField::Handle), PaddedName("Anne"));
   EXPECT_EQ(GetPurse(after, 1, Purse::Experience), 5002);
+}
+
+TEST(Joining, TwoNewcomersWhoPickOneHandleAtOnceAreOnePlayerEachAndTheSecondChoosesAnother) {
+  Session mary = StartNode({TestTitle(), visit::TestIntro()}, "Mary Read");
+  Session ann = JoinNode(mary, "Ann Bonny");
+  // Both handle screens passed the name: neither node had a player yet.
+  ASSERT_TRUE(JoinUpToTheGender(mary, "Mark"));
+  ASSERT_TRUE(JoinUpToTheGender(ann, "mark"));
+  ASSERT_TRUE(ConfirmToTheDocks(mary));
+  // Ann's save finds Mary's Mark on disk: Ann is told and chooses again,
+  // keeping her flag and gender.
+  ann.Type("Y");
+  ASSERT_TRUE(ann.WaitFor("Sorry, There is already someone here by that name."));
+  ann.Type(" ");
+  ASSERT_TRUE(ann.WaitFor("By what Name do you wish to be known?"));
+  ann.Type("Annie\r");
+  ASSERT_TRUE(ann.WaitFor("You wish to be known as"));
+  ASSERT_TRUE(ConfirmToTheDocks(ann));
+  for (Session* s : {&mary, &ann}) {
+    ASSERT_TRUE(DocksToTheGate(*s));
+    ASSERT_TRUE(QuitFromTheGate(*s));
+  }
+  EXPECT_EQ(Occurrences(ann.Output(), "What FLAG do you wish to sail under?"), 1);
+
+  PlayerRoster after = visit::SavedRoster(mary);
+  ASSERT_EQ(CountPlayers(after), 2);
+  EXPECT_EQ(GetName(after, 1, NameField::FirstName), "Mary");
+  EXPECT_EQ(GetName(after, 1, NameField::Handle), PaddedName("Mark"));
+  EXPECT_EQ(GetName(after, 2, NameField::FirstName), "Ann");
+  EXPECT_EQ(GetName(after, 2, NameField::Handle), PaddedName("Annie"));
+  EXPECT_EQ(GetName(after, 2, NameField::Flag), PaddedName("ENGLISH"));
+  EXPECT_EQ(GetStat(after, 2, Stat::Gender), 0);
+  EXPECT_EQ(GetStat(after, 2, Stat::SlotNumber), 2);
+  EXPECT_FALSE(mary.File("ERROR.LOG"));
 }
 
 }  // namespace

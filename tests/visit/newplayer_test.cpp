@@ -1,6 +1,11 @@
 // New players: the handle screen's refusals and privileges, the flags, the
-// gender, and the join that saves the newcomer at once.
+// gender, and the join that saves the newcomer at once (and that refuses a
+// handle another node's newcomer took meanwhile).
 #include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "tests/visit/visit_fixture.h"
 
@@ -190,6 +195,148 @@ TEST(CreatePlayer, TakesTheFirstSlotFreeOnDiskWhenAnotherNodeFilledItsOwn) {
   EXPECT_EQ(GetName(disk, 2, NameField::FirstName), "Mary");
   EXPECT_EQ(GetName(disk, 3, NameField::FirstName), "Ann");
   EXPECT_EQ(CountPlayers(disk), 3);
+}
+
+// Another node's newcomer saved with `handle` after this visit read the
+// roster of Jack alone.
+void AnotherNodeJoins(VisitRig& rig, const char* first, const char* last, const char* handle) {
+  PlayerRoster other = rig.v().roster;
+  SlotOf(other, 2) = NewPlayerSlot(2, first, last, "SPANISH", handle, 1, 5000);
+  WriteRosterFiles(".", other);
+}
+
+int Occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// A line that, at every key the door waits for, tries the roster lock as
+// another node would and counts the times it was held.
+class LockProbeLine : public doorkit::MemoryLine {
+ public:
+  using MemoryLine::MemoryLine;
+  int ReadByte(int timeoutMs) override {
+    int fd = ::open(kRosterLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ++heldAtKey;
+    if (fd >= 0) ::close(fd);
+    return MemoryLine::ReadByte(timeoutMs);
+  }
+  int heldAtKey = 0;
+};
+
+TEST(CreatePlayer, AHandleAnotherNodesNewcomerTookMeanwhileIsRefusedAtTheSaveAndAnotherChosen) {
+  VisitRig setup;
+  setup.AddPlayer("Jack", "Rackham", "Calico");
+  setup.SaveFiles();
+  setup.dir.Write("M3.Txt", "a letter for someone long gone\r\n");
+  // Mary's node saved "`2MARK " while this caller was on the handle screen.
+  AnotherNodeJoins(setup, "Mary", "Read", "`2MARK ");
+
+  // Handle "Mark", Dutch, female; told at the save; "Mark" again (now
+  // refused on the handle screen itself), then "Bob".
+  auto probe = std::make_unique<LockProbeLine>("YMark\rY32Y " "Mark\rx" "Bob\rY");
+  LockProbeLine* line = probe.get();
+  doorkit::Door door(std::move(probe), {}, doorkit::CallerInfo{});
+  Visit v(door);
+  v.roster = setup.v().roster;
+  v.rosterAtLoad = v.roster;
+  v.count = 1;
+  SeedRandomWith(v.rng, 12345);
+  CreatePlayer(v, "Ann", "Bonny");
+  door.Flush();
+  const std::string text = consoletest::Decode(line->output()).text;
+
+  EXPECT_EQ(line->heldAtKey, 0) << "the roster lock was held while waiting for a key";
+  EXPECT_FALSE(v.leave);
+  EXPECT_EQ(v.slot, 3);
+  EXPECT_EQ(v.count, 3);
+  EXPECT_THAT(text, HasSubstr(kTaken));
+  EXPECT_THAT(text, HasSubstr(kTakenByOther));
+  EXPECT_EQ(Occurrences(text, "What FLAG do you wish to sail under?"), 1) << "the flag is kept";
+  EXPECT_EQ(Occurrences(text, "What is your gender?"), 1) << "the gender is kept";
+  EXPECT_FALSE(setup.dir.Has("M3.Txt"));
+
+  PlayerRoster disk = ReadRosterFiles(".");
+  EXPECT_EQ(CountPlayers(disk), 3);
+  EXPECT_EQ(GetName(disk, 2, NameField::Handle), PaddedName("`2MARK "));
+  EXPECT_EQ(GetName(disk, 2, NameField::FirstName), "Mary");
+  EXPECT_EQ(GetName(disk, 3, NameField::FirstName), "Ann");
+  EXPECT_EQ(GetName(disk, 3, NameField::Handle), PaddedName("Bob"));
+  EXPECT_EQ(GetName(disk, 3, NameField::Flag), PaddedName("DUTCH"));
+  EXPECT_EQ(GetStat(disk, 3, Stat::Gender), 1);
+  EXPECT_EQ(GetStat(disk, 3, Stat::SlotNumber), 3);
+  EXPECT_GE(GetPurse(disk, 3, Purse::Gold), 5000);
+  EXPECT_EQ(v.roster, disk);
+}
+
+TEST(CreatePlayer, TheSameCallerWhoJoinedOnAnotherNodeWithTheSameHandleIsOnePlayer) {
+  VisitRig rig("YMark\rY11Y");
+  rig.AddPlayer("Jack", "Rackham", "Calico");
+  rig.SaveFiles();
+  rig.v().slot = 0;
+  AnotherNodeJoins(rig, "ann", "BONNY ", "Mark");
+  CreatePlayer(rig.v(), "Ann", "Bonny");
+  EXPECT_THAT(rig.Text(), Not(HasSubstr(kTaken)));
+  EXPECT_EQ(rig.v().slot, 2);
+  PlayerRoster disk = ReadRosterFiles(".");
+  EXPECT_EQ(CountPlayers(disk), 2);
+  EXPECT_EQ(GetName(disk, 2, NameField::Flag), PaddedName("SPANISH")) << "the other node's player stands";
+}
+
+TEST(CreatePlayer, AGameThatFilledUpWhileTheCallerChoseAgainTakesNoNewcomer) {
+  VisitRig rig("YMark\rY11Y x");
+  rig.AddPlayer("Jack", "Rackham", "Calico");
+  rig.SaveFiles();
+  rig.v().slot = 0;
+  PlayerRoster full = rig.v().roster;
+  for (int s = 2; s <= kSlotCount; ++s)
+    SlotOf(full, s) = NewPlayerSlot(s, "P" + std::to_string(s), "X", "", s == 2 ? "Mark" : "", 0, 0);
+  WriteRosterFiles(".", full);
+  CreatePlayer(rig.v(), "Ann", "Bonny");
+  EXPECT_TRUE(rig.v().leave);
+  EXPECT_EQ(rig.v().slot, 0);
+  EXPECT_THAT(rig.Text(), HasSubstr(kTaken));
+  EXPECT_THAT(rig.Text(), HasSubstr("I am sorry, The current GAME is FULL!"));
+  EXPECT_EQ(ReadRosterFiles("."), full);
+}
+
+TEST(JoinNewPlayer, ARefusedJoinWritesNothingAndKeepsTheVisitsChangesForTheNextSave) {
+  VisitRig rig;
+  rig.AddPlayer("Jack", "Rackham", "Calico");
+  rig.SaveFiles();
+  rig.v().slot = 0;
+  // Jack starts with 100 gold; unsaved here: 100 more; saved on another
+  // node: 50 more.
+  (void)AddPurse(rig.v().roster, 1, Purse::Gold, 100);
+  PlayerRoster other = ReadRosterFiles(".");
+  (void)AddPurse(other, 1, Purse::Gold, 50);
+  WriteRosterFiles(".", other);
+  rig.dir.Write("M2.Txt", "a letter for someone long gone\r\n");
+  const std::string names = rig.dir.Read(kNamesFile), stats = rig.dir.Read(kStatsFile),
+                    purse = rig.dir.Read(kPurseFile);
+
+  int asked = 0;
+  EXPECT_EQ(JoinNewPlayer(rig.v(), NewPlayerSlot(2, "Ann", "Bonny", "", "Bob", 0, 0),
+                          [&](const PlayerRoster& disk) {
+                            ++asked;
+                            EXPECT_EQ(GetPurse(disk, 1, Purse::Gold), 250) << "offered the merged roster";
+                            return true;
+                          }),
+            kJoinRefused);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(rig.v().slot, 0);
+  EXPECT_EQ(rig.dir.Read(kNamesFile), names);
+  EXPECT_EQ(rig.dir.Read(kStatsFile), stats);
+  EXPECT_EQ(rig.dir.Read(kPurseFile), purse);
+  EXPECT_TRUE(rig.dir.Has("M2.Txt")) << "a refused join deletes no one's files";
+  EXPECT_EQ(GetPurse(rig.v().roster, 1, Purse::Gold), 250);
+
+  // The next save applies this visit's 100 once, onto the other node's 50.
+  SaveVisit(rig.v());
+  EXPECT_EQ(GetPurse(ReadRosterFiles("."), 1, Purse::Gold), 250);
+  SaveVisit(rig.v());
+  EXPECT_EQ(GetPurse(ReadRosterFiles("."), 1, Purse::Gold), 250);
 }
 
 }  // namespace
