@@ -154,8 +154,9 @@ void SharkyPositions(Visit& v) {
   }
 }
 
-// The ruler of the Black Isle is the first line of "Black.txt"; a missing
-// file is created naming the first ruler.
+// The ruler of the Black Isle is the first line of "Black.txt" up to its
+// first full stop (the conqueror's name is stored with one); a missing file
+// is created naming the first ruler.
 std::string SharkyBlackIsleRuler(Visit& v) {
   const std::string path = GamePath("Black.txt");
   if (!FileExists(v, "Black.txt")) ReplaceWholeFile(path, "`7Captian Death\r\n");
@@ -164,7 +165,7 @@ std::string SharkyBlackIsleRuler(Visit& v) {
   std::string ruler;
   std::getline(in, ruler);
   if (!ruler.empty() && ruler.back() == '\r') ruler.pop_back();
-  return ruler;
+  return ruler.substr(0, ruler.find('.'));
 }
 
 void SharkyBlackIsle(Visit& v) {

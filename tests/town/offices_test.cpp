@@ -291,10 +291,26 @@ TEST(AskSharkyTest, TheBlackIslandTopicCreatesTheRulersFileWhenMissing) {
   EXPECT_EQ(AskSharky(t.v()), 'B');
   EXPECT_EQ(t.dir.Read("Black.txt"), "`7Captian Death\r\n");
   EXPECT_NE(t.Text().find("Captian Death"), std::string::npos);
-  t.dir.Write("Black.txt", "`%Long John\r\nmore\r\n");
-  t.ClearOutput();
-  EXPECT_EQ(AskSharky(t.v()), 'B');
-  EXPECT_NE(t.Text().find("Long John"), std::string::npos);
+}
+
+// The ruler is the first line up to its first full stop: a conqueror is
+// stored as "name.", and Sharky's own sentence supplies the full stop.
+TEST(AskSharkyTest, TheBlackIslandTopicNamesTheRulerUpToTheFirstFullStop) {
+  struct Case {
+    const char* file;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"`%Long John\r\nmore\r\n", "held by\r\n       Long John.  Many a captain"},
+      {"`7Captain Death.\r\n", "held by\r\n       Captain Death.  Many a captain"},
+      {"`4Rook. Fortress of the Black Isle\r\n", "held by\r\n       Rook.  Many a captain"},
+  };
+  for (const Case& c : cases) {
+    Town t("B ");
+    t.dir.Write("Black.txt", c.file);
+    EXPECT_EQ(AskSharky(t.v()), 'B');
+    EXPECT_NE(t.Text().find(c.shown), std::string::npos) << c.file << "\n" << t.Text();
+  }
 }
 
 TEST(AskSharkyTest, TheCombatTopicHasThreePagesAndROrAnUnknownKeyReturnsAtOnce) {
