@@ -339,7 +339,7 @@ char DrawLocation(Visit& v, const LocationScreen& screen) {
   v.door.SetColour(screen.leadInColour);
   WriteColouredLine(v, screen.leadIn);
   WriteColouredLine(v, "");
-  for (const MenuItem& item : screen.menu) MenuRow(v, item.key, item.label, screen.labelColour);
+  MenuRows(v, screen.menu, screen.labelColour);
   return Prompt(v);
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/exitlog.h"
 
@@ -117,10 +118,6 @@ enum class Location {
   End,
 };
 
-struct MenuItem {
-  std::string_view key;     // may carry its own colour code ("`%V")
-  std::string_view label;
-};
 
 struct LocationScreen {
   Location where;

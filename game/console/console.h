@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ void Divider(Visit& v, std::string_view motif, int colour = 6);
 // "       (" key ")" label in the standard colours; the key may carry its own
 // colour code ("`%V").
 void MenuRow(Visit& v, std::string_view key, std::string_view label, int labelColour);
+// A menu as data: a row per entry, every label in one colour.
+struct MenuItem {
+  std::string_view key;     // may carry its own colour code ("`%V")
+  std::string_view label;
+};
+void MenuRows(Visit& v, std::span<const MenuItem> menu, int labelColour);
 // A blank line, "       Enter Choice: ", one key, a blank line; the key upper-cased.
 char Prompt(Visit& v);
 

@@ -36,6 +36,10 @@ void MenuRow(Visit& v, std::string_view key, std::string_view label, int labelCo
   WriteColouredLine(v, label);
 }
 
+void MenuRows(Visit& v, std::span<const MenuItem> menu, int labelColour) {
+  for (const MenuItem& item : menu) MenuRow(v, item.key, item.label, labelColour);
+}
+
 char Prompt(Visit& v) {
   WriteColouredLine(v, "");
   WriteColoured(v, "       Enter Choice: ");

@@ -314,15 +314,44 @@ void IrisPeek(Visit& v) {
 
 // ---------------------------------------------------------------- Sharky's cottage
 
+// The offices' fixed menus.
+constexpr MenuItem kSharkyMenu[] = {
+    {"S", "harky, I deserve a better title and Social Position"},
+    {"I", "would Like to challenge another player to a `4DUEL`2, Sharky!"},
+    {"A", "sk sharky a question"},
+    {"`%V", "iew Yourself"},
+    {"`@R", "eturn to town"},
+};
+
+constexpr MenuItem kTownHallMenu[] = {
+    {"I", "ris, who else is on the Island"},
+    {"A", "sk Iris for an official name change"},
+    {"G", "et more personal with Iris"},
+    {"W", "ait until Iris has her back turned..."},
+    {"`%V", "iew Yourself"},
+    {"`@R", "eturn to town"},
+};
+
+constexpr MenuItem kIrisTalkMenu[] = {
+    {"H", "ow did a pretty girl like you end up on this island?"},
+    {"A", "re you and Ridev Iverid Eduroro seeing each other?"},
+    {"T", "ell me about Ridev Iverid Eduroro..."},
+    {"W", "hat about Sharky?..."},
+    {"I", "ris, Were alone... Will you sleep with me?"},
+    {"`@R", "eturn to town hall"},
+};
+
+constexpr MenuItem kIrisAwayMenu[] = {
+    {"P", "lunder through her purse"},
+    {"T", "ake a peak at information on other players"},
+    {"W", "ait until Iris returns"},
+};
+
 char SharkyMenu(Visit& v) {
   OfficeScreen(v, "SHARKYS");
   OfficeLines(v, 14, kSharkyWelcome);
   WriteColouredLine(v, "");
-  MenuRow(v, "S", "harky, I deserve a better title and Social Position", 2);
-  MenuRow(v, "I", "would Like to challenge another player to a `4DUEL`2, Sharky!", 2);
-  MenuRow(v, "A", "sk sharky a question", 2);
-  MenuRow(v, "`%V", "iew Yourself", 2);
-  MenuRow(v, "`@R", "eturn to town", 2);
+  MenuRows(v, kSharkyMenu, 2);
   return Prompt(v);
 }
 
@@ -484,12 +513,7 @@ char TownHallMenu(Visit& v) {
   v.door.SetColour(2);
   WriteColouredLine(v, "       You decide to");
   WriteColouredLine(v, "");
-  MenuRow(v, "I", "ris, who else is on the Island", 2);
-  MenuRow(v, "A", "sk Iris for an official name change", 2);
-  MenuRow(v, "G", "et more personal with Iris", 2);
-  MenuRow(v, "W", "ait until Iris has her back turned...", 2);
-  MenuRow(v, "`%V", "iew Yourself", 2);
-  MenuRow(v, "`@R", "eturn to town", 2);
+  MenuRows(v, kTownHallMenu, 2);
   return Prompt(v);
 }
 
@@ -500,12 +524,7 @@ void TalkToIris(Visit& v) {
     WriteColouredLine(v, "       Iris is such an interesting person, you feel that you would");
     WriteColouredLine(v, "       like to know more about her.  But, what do you say....");
     WriteColouredLine(v, "");
-    MenuRow(v, "H", "ow did a pretty girl like you end up on this island?", 2);
-    MenuRow(v, "A", "re you and Ridev Iverid Eduroro seeing each other?", 2);
-    MenuRow(v, "T", "ell me about Ridev Iverid Eduroro...", 2);
-    MenuRow(v, "W", "hat about Sharky?...", 2);
-    MenuRow(v, "I", "ris, Were alone... Will you sleep with me?", 2);
-    MenuRow(v, "`@R", "eturn to town hall", 2);
+    MenuRows(v, kIrisTalkMenu, 2);
     const char key = Prompt(v);
     static const std::array<std::pair<char, std::array<std::string_view, 4>>, 4> kAnswers{{
         {'H',
@@ -556,9 +575,7 @@ void IrisAway(Visit& v, const Draw& draw) {
     WriteColouredLine(v, "       \"I have to run out for a minute. Keep an eye on things for me.\"");
     WriteColouredLine(v, "       Iris leaves the office.  Now is your chance! You decide to");
     WriteColouredLine(v, "");
-    MenuRow(v, "P", "lunder through her purse", 2);
-    MenuRow(v, "T", "ake a peak at information on other players", 2);
-    MenuRow(v, "W", "ait until Iris returns", 2);
+    MenuRows(v, kIrisAwayMenu, 2);
     const char key = Prompt(v);
     if (key == 'W') return;
     if (key == 'P') {
