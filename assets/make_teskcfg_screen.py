@@ -12,19 +12,14 @@ Run it from anywhere: python3 assets/make_teskcfg_screen.py
 """
 import os
 
-WIDTH = 79
-ANSI = [0, 4, 2, 6, 1, 5, 3, 7]   # PC colour order -> ANSI colour order
+from make_screens import Canvas as ScreenCanvas
 
 
-class Canvas:
-    def __init__(self, rows):
-        self.rows = rows
-        self.cells = [[(' ', 7, 0) for _ in range(WIDTH)] for _ in range(rows)]
+class Canvas(ScreenCanvas):
+    """The title pictures' canvas, with a box and a black background by default."""
 
     def put(self, row, col, text, fg, bg=0):
-        for i, ch in enumerate(text):
-            if 0 <= row < self.rows and 0 <= col + i < WIDTH:
-                self.cells[row][col + i] = (ch, fg, bg)
+        super().put(row, col, text, fg, bg)
 
     def box(self, top, left, bottom, right, fg, bg=0):
         self.put(top, left, '\u2554' + '\u2550' * (right - left - 1) + '\u2557', fg, bg)
@@ -33,27 +28,6 @@ class Canvas:
             self.put(row, left + 1, ' ' * (right - left - 1), fg, bg)
             self.put(row, right, '\u2551', fg, bg)
         self.put(bottom, left, '\u255a' + '\u2550' * (right - left - 1) + '\u255d', fg, bg)
-
-    def encode(self):
-        out = bytearray(b'\x1b[0m')
-        cur = None
-        for row in self.cells:
-            end = len(row)
-            while end > 0 and row[end - 1][0] == ' ' and row[end - 1][2] == 0:
-                end -= 1
-            for ch, fg, bg in row[:end]:
-                if (fg, bg) != cur:
-                    out += b'\x1b[%d;%d;%dm' % (1 if fg >= 8 else 0, 30 + ANSI[fg & 7], 40 + ANSI[bg])
-                    cur = (fg, bg)
-                b = ch.encode('cp437')
-                assert b[0] >= 32 and b[0] != 127, repr(ch)
-                out += b
-            if cur is not None and cur[1] != 0:
-                out += b'\x1b[0;%d;40m' % (30 + ANSI[cur[0] & 7])
-                cur = (cur[0], 0)
-            out += b'\r\n'
-        out += b'\x1b[0m'
-        return bytes(out)
 
 
 def menu_line(canvas, row, col, key, label):
