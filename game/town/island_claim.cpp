@@ -85,22 +85,8 @@ int32_t ClaimUniqueNumber(const PlayerRoster& roster, int count, const Draw& dra
 
 void ClaimChoices(Visit& v, std::string_view first, std::string_view second) {
   WriteColouredLine(v, "");
-  v.door.SetColour(6);
-  WriteColoured(v, "       (");
-  v.door.SetColour(7);
-  WriteColoured(v, first.substr(0, 1));
-  v.door.SetColour(6);
-  WriteColoured(v, ")");
-  v.door.SetColour(2);
-  WriteColouredLine(v, first.substr(1));
-  v.door.SetColour(6);
-  WriteColoured(v, "       (");
-  v.door.SetColour(7);
-  WriteColoured(v, second.substr(0, 1));
-  v.door.SetColour(6);
-  WriteColoured(v, ")");
-  v.door.SetColour(2);
-  WriteColouredLine(v, second.substr(1));
+  MenuRow(v, first.substr(0, 1), first.substr(1), 2);
+  MenuRow(v, second.substr(0, 1), second.substr(1), 2);
   WriteColouredLine(v, "");
 }
 
