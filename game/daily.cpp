@@ -67,7 +67,7 @@ void NewsRollOver(Visit& v, const LogDate& today) {
   if (FileExists(v, yesterday)) DeleteFile(v, yesterday);
   // One day in three the dead rise again, everyone at once.  The roster
   // lock is taken inside the news lock, never the other way round.
-  if (Random(v.rng, 3) == 0) WithRosterLock(v, [](PlayerRoster& r) { ClearDeadFlags(r); });
+  if (Random(v, 3) == 0) WithRosterLock(v, [](PlayerRoster& r) { ClearDeadFlags(r); });
   std::string todayName(kTodayNews);
   if (heading.exists) {
     if (std::rename(GamePath(todayName).c_str(), GamePath(yesterday).c_str()) != 0)
@@ -77,8 +77,8 @@ void NewsRollOver(Visit& v, const LogDate& today) {
     ReplaceWholeFile(GamePath(yesterday), "");
   }
 
-  v.marketKind = Random(v.rng, 2) + 1;
-  int weather = v.marketKind == 1 ? Random(v.rng, 9) + 1 : 0;
+  v.marketKind = Random(v, 2) + 1;
+  int weather = v.marketKind == 1 ? Random(v, 9) + 1 : 0;
   std::string bytes = todayText + "\r\n" + std::to_string(v.marketKind) + "\r\n";
   for (const std::string& line : NewsOpeningBlock(v.marketKind, weather)) bytes += line + "\r\n";
   ReplaceWholeFile(GamePath(todayName), bytes);

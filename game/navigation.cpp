@@ -214,7 +214,7 @@ std::optional<Location> NavigationAct(Visit& v, const Route& route, int lostRoll
       VillageTooWeak(v);
       return L::TheJungle;
     case A::SneakVillage:
-      if (GetStat(v, Stat::Knowledge) >= Random(v.rng, 1000)) return std::nullopt;
+      if (GetStat(v, Stat::Knowledge) >= Random(v, 1000)) return std::nullopt;
       VillageCaught(v);
       return L::TheJungle;
     case A::FireCircleAdd:
@@ -258,7 +258,7 @@ std::optional<Location> NavigationAct(Visit& v, const Route& route, int lostRoll
     case A::FindTheWay:
       WriteColouredLine(v, "");
       if (GetStat(v, Stat::Knowledge) >= lostRoll) return std::nullopt;
-      return kLostPlaces[Random(v.rng, 6)];
+      return kLostPlaces[Random(v, 6)];
     case A::JungleExplore:
       Explore(v, kMainJungle);
       return NavigationSlainCheck(v);

@@ -257,7 +257,7 @@ void ChooseFlag(Visit& v, int slot) {
                                                  "SPANISH", "RIDEV IVERID EDURORO", "NO FLAG"};
   PlayerRoster& r = v.roster;
   SetPaddedName(r, slot, NameField::Flag, kFlags[choice - 1]);
-  auto gold = [&](int base) { SetPurse(r, slot, Purse::Gold, Random(v.rng, 500) + base); };
+  auto gold = [&](int base) { SetPurse(r, slot, Purse::Gold, Random(v, 500) + base); };
   switch (choice) {
     case 1:
       NewPlayerRaise(r, slot, {Stat::ShipEncountersLeft, Stat::ShipEncountersMax}, 4);
@@ -280,12 +280,12 @@ void ChooseFlag(Visit& v, int slot) {
       break;
     case 5:
       gold(0);
-      if (Random(v.rng, 4) + 1 <= 3) NewPlayerShip(r, slot, "SLOOP", 2, 60, 20);
+      if (Random(v, 4) + 1 <= 3) NewPlayerShip(r, slot, "SLOOP", 2, 60, 20);
       else NewPlayerShip(r, slot, "BARQUE", 3, 80, 30);
       break;
     default:
       gold(0);
-      switch (Random(v.rng, 10) + 1) {
+      switch (Random(v, 10) + 1) {
         case 1: SetStat(r, slot, Stat::Skill, 75); break;
         case 2: SetStat(r, slot, Stat::Defence, 15); break;
         case 3: NewPlayerRaise(r, slot, {Stat::Knowledge}, 200); break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct RandomGenerator {
   uint64_t state = 0x9E3779B97F4A7C15ull;
@@ -16,3 +17,8 @@ struct RandomGenerator {
 void SeedRandom(RandomGenerator& rng, int node);
 void SeedRandomWith(RandomGenerator& rng, uint64_t seed);
 int Random(RandomGenerator& rng, int n);
+
+// One draw: given n, a whole number 0..n-1 (0 when n is 0 or less), exactly
+// as Random(n).  A visit carries one (empty: its generator), so a test can
+// script every die a routine rolls without a second form of the routine.
+using Draw = std::function<int(int)>;

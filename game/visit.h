@@ -34,6 +34,11 @@ struct Visit {
   char menuKey = 0;
   int marketKind = 1;         // 2 while the treasure fleet is in town (the news roll-over)
   CreatureTables creatures;   // the current Level's creatures (LoadCreatureTables)
+  Draw draw;                  // the dice: empty for the generator, or a test's script
 
   explicit Visit(doorkit::Door& d) : door(d) {}
 };
+
+// Random(n) for the visit: its scripted draw when a test set one, else its
+// generator.  Every die of the game is rolled through here.
+inline int Random(Visit& v, int n) { return v.draw ? v.draw(n) : Random(v.rng, n); }

@@ -359,7 +359,7 @@ const std::array<AttackTable, 4> AttackTables = {{
 }};
 
 Draw VisitDraw(Visit& v) {
-  return [&v](int n) { return Random(v.rng, n); };
+  return [&v](int n) { return Random(v, n); };
 }
 
 int OpenEndedRoll(const Draw& draw) {

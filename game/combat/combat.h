@@ -2,9 +2,9 @@
 // terrains, the creature fight of the jungle and the caverns, the cellar's
 // fight that never kills, and the jungle and cavern screens with their events.
 //
-// Every blow in the game goes through ResolveAttack.  Dice are drawn through
-// a `Draw` so that tests can script them; each operation that rolls has an
-// overload taking one, and the plain form draws from the visit's generator.
+// Every blow in the game goes through ResolveAttack.  Dice are rolled with
+// Random(v, n), which a test scripts through the visit's draw; the rules
+// that need no visit (the open-ended roll, the blow itself) take a Draw.
 //
 // Sections of this header, by file:
 //   attack.cpp      Draw, OpenEndedRoll, the four AttackTables, ResolveAttack
@@ -21,15 +21,14 @@
 #include <string>
 #include <string_view>
 
+#include "game/random.h"
+
 struct Visit;
 
 // ---------------------------------------------------------------- attack.cpp
 
-// One draw: given n, a whole number 0..n-1 (0 when n is 0 or less), exactly
-// as Random(n).
-using Draw = std::function<int(int)>;
-
-// A draw from the visit's own generator.
+// A draw from the visit's dice (its script in a test, else its generator),
+// for the rules that take a Draw because they need no visit.
 Draw VisitDraw(Visit& v);
 
 // Four draws of 1..100, all made first; a first draw above 95 adds the next
@@ -148,15 +147,12 @@ struct RoundResult {
 // One round against a creature of `record`: the creature's attack and
 // defence for the round, then both blows; neither is applied here.  A
 // WeaponClass outside 1..4 is corrected to 3 in the record.
-[[nodiscard]] RoundResult ExchangeBlows(Visit& v, const CreatureLevelRecord& record,
-                                        const Draw& draw);
+[[nodiscard]] RoundResult ExchangeBlows(Visit& v, const CreatureLevelRecord& record);
 
 // One encounter for the current player: spends a fight of the style, then a
 // creature of the player's level (or, one time in six, the style's event).
 // Afterwards the caller checks IsDead and shows the slain screen.
 void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& table);
-void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& table,
-                       const Draw& draw);
 
 // The cellar's automatic fight: the player strikes first, the opponent's
 // hit points are written back, and the player never dies (ends with at least
@@ -164,9 +160,6 @@ void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& tabl
 [[nodiscard]] bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints,
                                   int attack, int defence, int armourClass,
                                   int16_t attackTable);
-[[nodiscard]] bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints,
-                                  int attack, int defence, int armourClass,
-                                  int16_t attackTable, const Draw& draw);
 
 // The killer names of the wild, for the news entry and the slain line.
 constexpr std::string_view kDemonName = "`7The Mighty `4Demon";
@@ -201,23 +194,21 @@ constexpr ExploreTables kMainCaverns{EncounterStyle::Cavern, Terrain::Cavern};
 // The "E" key of either screen: one encounter with the chosen tables (the
 // visit's creature tables are loaded first if they are not yet).
 void Explore(Visit& v, ExploreTables tables);
-void Explore(Visit& v, ExploreTables tables, const Draw& draw);
 
 // Adds `heal` to HitPoints up to MaxHitPoints; hit points already above the
 // maximum are kept, never lowered.  The herbs and the mushrooms heal so.
 void HealWithinMaximum(Visit& v, int heal);
 // Heals Random(100)+10, never above MaxHitPoints; free and repeatable.
 void FindMushrooms(Visit& v);
-void FindMushrooms(Visit& v, const Draw& draw);
 
 // ---------------------------------------------------------------- events.cpp
 
 // The ten random events of each terrain, one drawn per call.
-void JungleEvents(Visit& v, const Draw& draw);
-void CaveEvents(Visit& v, const Draw& draw);
+void JungleEvents(Visit& v);
+void CaveEvents(Visit& v);
 // One event by number 1..10 (the draw is used for its own rolls).
-void JungleEvent(Visit& v, int number, const Draw& draw);
-void CaveEvent(Visit& v, int number, const Draw& draw);
+void JungleEvent(Visit& v, int number);
+void CaveEvent(Visit& v, int number);
 
 struct Trinket {
   const char* name;   // stored padded with blanks to 20 characters

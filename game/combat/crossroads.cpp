@@ -56,7 +56,7 @@ constexpr LocationScreen kLostScreen{Location::Lost, "LOST", "=|", 6, 10, kLostT
 CrossroadsKey CrossroadsDraw(Visit& v, const LocationScreen& screen) {
   CrossroadsKey result;
   result.key = DrawLocation(v, screen);
-  result.lostRoll = Random(v.rng, 1000) + 1;
+  result.lostRoll = Random(v, 1000) + 1;
   return result;
 }
 
@@ -68,7 +68,7 @@ CrossroadsKey LostScreen(Visit& v) { return CrossroadsDraw(v, kLostScreen); }
 
 void FindHerbs(Visit& v) {
   v.door.ClearScreen();
-  int heal = Random(v.rng, 100) + 10;
+  int heal = Random(v, 100) + 10;
   v.door.SetColour(10);
   WriteColoured(v, "       You find enough herbs to heal ");
   v.door.SetColour(15);

@@ -102,24 +102,24 @@ char EncounterChoice(Visit& v, const EncounterLook& look) {
 
 // The player's blow with the carried weapon's class as the table; a class
 // outside 1..4 is corrected to 3 in the record as well.
-Blow EncounterPlayerBlow(Visit& v, int armourClass, int defence, const Draw& draw) {
+Blow EncounterPlayerBlow(Visit& v, int armourClass, int defence) {
   int16_t weaponClass = static_cast<int16_t>(GetStat(v, Stat::WeaponClass));
-  const Blow blow = ResolveAttack(weaponClass, armourClass, GetStat(v, Stat::Skill), defence, draw);
+  const Blow blow = ResolveAttack(weaponClass, armourClass, GetStat(v, Stat::Skill), defence, VisitDraw(v));
   if (weaponClass != GetStat(v, Stat::WeaponClass)) SetStat(v, Stat::WeaponClass, weaponClass);
   return blow;
 }
 
 }  // namespace
 
-RoundResult ExchangeBlows(Visit& v, const CreatureLevelRecord& record, const Draw& draw) {
-  const int attack = record.attackLow + draw(record.attackHigh - record.attackLow);
-  const int defence = record.defenceLow + draw(record.defenceHigh - record.defenceLow);
+RoundResult ExchangeBlows(Visit& v, const CreatureLevelRecord& record) {
+  const int attack = record.attackLow + Random(v, record.attackHigh - record.attackLow);
+  const int defence = record.defenceLow + Random(v, record.defenceHigh - record.defenceLow);
   RoundResult round;
-  const Blow mine = EncounterPlayerBlow(v, record.armourClass, defence, draw);
+  const Blow mine = EncounterPlayerBlow(v, record.armourClass, defence);
   // The record is const data; a bad table number there is corrected on a copy.
   int16_t creatureTable = record.attackTable;
   const Blow theirs = ResolveAttack(creatureTable, GetStat(v, Stat::ArmourClass), attack,
-                                    GetStat(v, Stat::Defence), draw);
+                                    GetStat(v, Stat::Defence), VisitDraw(v));
   round.damageToCreature = mine.damage;
   round.playerTotal = mine.total;
   round.damageToPlayer = theirs.damage;
@@ -135,33 +135,28 @@ void SlayPlayer(Visit& v, std::string_view killer) {
 }
 
 void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& table) {
-  CreatureEncounter(v, style, table, VisitDraw(v));
-}
-
-void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& table,
-                       const Draw& draw) {
   const EncounterLook& look = EncounterLookOf(style);
   AddStat(v, look.allowance, -1);
 
-  const int k = draw(6) + 1;
+  const int k = Random(v, 6) + 1;
   const int level = std::clamp<int>(GetStat(v, Stat::Level), 1, kCreatureLevels);
   const CreatureLevelRecord& record = table.records[static_cast<size_t>(level - 1)];
   int creatureHitPoints =
-      record.hitPointsLow + draw(record.hitPointsHigh - record.hitPointsLow);
+      record.hitPointsLow + Random(v, record.hitPointsHigh - record.hitPointsLow);
   int gold, experience;
   if (look.spreadFromBase) {
-    gold = record.goldBase + draw(record.goldSpread - record.goldBase);
-    experience = record.experienceBase + draw(record.experienceSpread - record.experienceBase);
+    gold = record.goldBase + Random(v, record.goldSpread - record.goldBase);
+    experience = record.experienceBase + Random(v, record.experienceSpread - record.experienceBase);
   } else {
-    gold = record.goldBase + draw(record.goldSpread);
-    experience = record.experienceBase + draw(record.experienceSpread);
+    gold = record.goldBase + Random(v, record.goldSpread);
+    experience = record.experienceBase + Random(v, record.experienceSpread);
   }
 
   if (k == 6) {
     if (style == EncounterStyle::Jungle)
-      JungleEvents(v, draw);
+      JungleEvents(v);
     else
-      CaveEvents(v, draw);
+      CaveEvents(v);
     return;
   }
 
@@ -171,7 +166,7 @@ void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& tabl
     if (EncounterChoice(v, look) == 'R') return;
     EncounterBlank(v, 3);
 
-    const RoundResult round = ExchangeBlows(v, record, draw);
+    const RoundResult round = ExchangeBlows(v, record);
     EncounterText(v, look.hitText, "       You hit ");
     EncounterText(v, look.hitName, name);
     EncounterText(v, look.hitText, " for ");
@@ -223,12 +218,6 @@ void CreatureEncounter(Visit& v, EncounterStyle style, const CreatureTable& tabl
 
 bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints, int attack,
                     int defence, int armourClass, int16_t attackTable) {
-  return NonLethalFight(v, name, hitPoints, attack, defence, armourClass, attackTable,
-                        VisitDraw(v));
-}
-
-bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints, int attack,
-                    int defence, int armourClass, int16_t attackTable, const Draw& draw) {
   const std::string who(name);
   for (;;) {
     v.door.ClearScreen();
@@ -244,7 +233,7 @@ bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints, int att
                              LongToText(hitPoints));
     for (int i = 0; i < 3; ++i) WriteColouredLine(v, "");
 
-    const Blow mine = EncounterPlayerBlow(v, armourClass, defence, draw);
+    const Blow mine = EncounterPlayerBlow(v, armourClass, defence);
     WriteColouredLine(v, "`7       You hit `@" + who + "`7 for`@ " + LongToText(mine.damage) +
                              "`7 Hit points");
     WriteColouredLine(v, "");
@@ -252,7 +241,7 @@ bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints, int att
     if (hitPoints < 1) return false;
 
     const Blow theirs = ResolveAttack(attackTable, GetStat(v, Stat::ArmourClass), attack,
-                                      GetStat(v, Stat::Defence), draw);
+                                      GetStat(v, Stat::Defence), VisitDraw(v));
     WriteColouredLine(v, "`3       " + who + "`7 Hits you for`3 " + LongToText(theirs.damage) +
                              "`7 Hit points");
     WriteColouredLine(v, "");

@@ -143,7 +143,7 @@ void JungleRuinsScreen(Visit& v) {
   v.door.WriteLine("");
 }
 
-void JungleRuins(Visit& v, const Draw& draw) {
+void JungleRuins(Visit& v) {
   EventLines(v, kJungleText,
              {"       The jungle suddenly opens onto the ruins of an ancient city.",
               "       Vines strangle broken towers and stone idols stare at you",
@@ -155,9 +155,9 @@ void JungleRuins(Visit& v, const Draw& draw) {
   v.door.WriteLine("");
   if (EventAsk(v, kJungleText, "      Enter Choice:", "SQ") == 'Q') return;
 
-  const int find = draw(3) + 1;
+  const int find = Random(v, 3) + 1;
   if (find == 1) {
-    const int demon = draw(3) + 1;
+    const int demon = Random(v, 3) + 1;
     JungleRuinsScreen(v);
     if (demon == 1) {
       EventLines(v, kJungleText,
@@ -193,10 +193,10 @@ void JungleRuins(Visit& v, const Draw& draw) {
 
   int32_t gold;
   if (find == 2) {
-    gold = draw(9000) + 1000;
+    gold = Random(v, 9000) + 1000;
   } else {
-    gold = draw(50000) + 10000;
-    gold += draw(50000);
+    gold = Random(v, 50000) + 10000;
+    gold += Random(v, 50000);
   }
   JungleRuinsScreen(v);
   EventLines(v, 14,
@@ -208,7 +208,7 @@ void JungleRuins(Visit& v, const Draw& draw) {
   Pause(v);
 }
 
-void JungleLeprechaun(Visit& v, const Draw& draw) {
+void JungleLeprechaun(Visit& v) {
   EventLines(v, kJungleText,
              {"       You can hardly believe your eyes! Ahead through the brush stands",
               "       a real live Leprechaun!", "",
@@ -238,7 +238,7 @@ void JungleLeprechaun(Visit& v, const Draw& draw) {
       EventLines(v, kJungleText,
                  {"       If that is all you want, then I will make it so...",
                   "       La Dee..Da Dee Da.. This is all I know...."});
-      const int gain = draw(100) + 10;
+      const int gain = Random(v, 100) + 10;
       EventNumberLine(v, kJungleText, "       you gain ", gain, " knowledge points");
       AddStat(v, Stat::Knowledge, gain);
     }
@@ -246,15 +246,15 @@ void JungleLeprechaun(Visit& v, const Draw& draw) {
     return;
   }
 
-  if (draw(3) + 1 < 3) {
+  if (Random(v, 3) + 1 < 3) {
     EventLines(v, kJungleText,
                {"       You lunge at the little man but he hops aside and cackles:",
                 "       There you had your chance, You failed and that is a fact!",
                 "       Now for my trouble a little fee I will take, and this trick",
                 "       makes your purse a little lighter!"});
     Pause(v);
-    int32_t loss = draw(450);
-    loss += draw(450) + 1;
+    int32_t loss = Random(v, 450);
+    loss += Random(v, 450) + 1;
     v.door.SetColour(4);
     WriteColoured(v, "       You loose ");
     v.door.SetColour(kNumber);
@@ -282,20 +282,20 @@ void JungleLeprechaun(Visit& v, const Draw& draw) {
   switch (EventAsk(v, kJungleText, "       Enter Choice: ", "HEGFKSD")) {
     case 'H': {
       // Above the maximum if need be: a leprechaun's favour knows no cap.
-      const int gain = draw(5) + 1;
+      const int gain = Random(v, 5) + 1;
       EventNumberLine(v, kJungleText, "       You gain ", gain, " Hit Points");
       AddStat(v, Stat::HitPoints, gain);
       break;
     }
     case 'E': {
-      const int gain = draw(1000) + 100;
+      const int gain = Random(v, 1000) + 100;
       EventNumberLine(v, kJungleText, "       You gain ", gain, " Experience");
       AddPurse(v, Purse::Experience, gain);
       break;
     }
     case 'G': {
       int32_t gain = 1000;
-      for (int i = 0; i < 4; ++i) gain += draw(10000);
+      for (int i = 0; i < 4; ++i) gain += Random(v, 10000);
       EventNumberLine(v, kJungleText, "       You gain ", gain, " Gold");
       AddPurse(v, Purse::Gold, gain);
       break;
@@ -309,13 +309,13 @@ void JungleLeprechaun(Visit& v, const Draw& draw) {
       AddStat(v, Stat::Knowledge, 100);
       break;
     case 'S': {
-      const int gain = draw(10) + 1;
+      const int gain = Random(v, 10) + 1;
       EventNumberLine(v, kJungleText, "       You gain ", gain, " Weapon Skill");
       AddStat(v, Stat::Skill, gain);
       break;
     }
     default: {
-      const int gain = draw(5) + 1;
+      const int gain = Random(v, 5) + 1;
       EventNumberLine(v, kJungleText, "       You gain ", gain, " Defence");
       AddStat(v, Stat::Defence, gain);
       break;
@@ -350,8 +350,8 @@ void CaveSwordsman(Visit& v) {
   Pause(v);
 }
 
-void CaveSkeleton(Visit& v, const Draw& draw) {
-  const Trinket& trinket = SkeletonTrinkets[static_cast<size_t>(draw(11))];
+void CaveSkeleton(Visit& v) {
+  const Trinket& trinket = SkeletonTrinkets[static_cast<size_t>(Random(v, 11))];
   EventLines(v, kCaveText,
              {"       In a dark alcove sits the skeleton of what must have been a great",
               "       pirate, still dressed in the rags of a captain's coat.  As your",
@@ -377,9 +377,9 @@ void CaveSkeleton(Visit& v, const Draw& draw) {
   Pause(v);
 }
 
-void CaveWeapon(Visit& v, const Draw& draw) {
-  const bool fine = draw(2) + 1 == 2;
-  const FoundWeapon& weapon = FoundWeapons[fine ? 1 : 0][static_cast<size_t>(draw(11))];
+void CaveWeapon(Visit& v) {
+  const bool fine = Random(v, 2) + 1 == 2;
+  const FoundWeapon& weapon = FoundWeapons[fine ? 1 : 0][static_cast<size_t>(Random(v, 11))];
   if (!fine) {
     EventLines(v, kCaveText,
                {"       You have stumbled upon the remains of some unfortunate",
@@ -418,15 +418,15 @@ void CaveWeapon(Visit& v, const Draw& draw) {
 
 }  // namespace
 
-void JungleEvents(Visit& v, const Draw& draw) { JungleEvent(v, draw(10) + 1, draw); }
+void JungleEvents(Visit& v) { JungleEvent(v, Random(v, 10) + 1); }
 
-void CaveEvents(Visit& v, const Draw& draw) { CaveEvent(v, draw(10) + 1, draw); }
+void CaveEvents(Visit& v) { CaveEvent(v, Random(v, 10) + 1); }
 
-void JungleEvent(Visit& v, int number, const Draw& draw) {
+void JungleEvent(Visit& v, int number) {
   EventStart(v);
   switch (number) {
     case 1: {
-      const int gold = draw(8000) + 10;
+      const int gold = Random(v, 8000) + 10;
       EventLines(v, kJungleText,
                  {"       Hidden by creepers you find the entrance of an old tomb.  Its",
                   "       stone door stands open and the air inside is cool and dry;"});
@@ -436,7 +436,7 @@ void JungleEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 2: {
-      const int gold = draw(5000) + 10;
+      const int gold = Random(v, 5000) + 10;
       EventLines(v, kJungleText,
                  {"       Beside the trail lie the bones of a less fortunate adventurer.",
                   "       His money pouch still hangs from his belt."});
@@ -446,7 +446,7 @@ void JungleEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 3: {
-      const int gain = draw(2) + 1;
+      const int gain = Random(v, 2) + 1;
       EventLines(v, kJungleText,
                  {"       You come across a Mongowa Tree heavy with ripe fruit.  The natives",
                   "       say its fruit makes a man stronger.  You eat your fill."});
@@ -455,7 +455,7 @@ void JungleEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 4: {
-      const int gain = draw(100) + 10;
+      const int gain = Random(v, 100) + 10;
       EventLines(v, kJungleText,
                  {"       You meet a friendly native gathering roots.  Over a pipe he tells",
                   "       you of the paths, rivers and hidden places of the island."});
@@ -464,7 +464,7 @@ void JungleEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 5: {
-      const int gain = draw(450) + 50;
+      const int gain = Random(v, 450) + 50;
       EventLines(v, kJungleText,
                  {"       The ground gives way beneath your feet and you tumble into a",
                   "       deep gorge.  Bruised and bleeding you climb out hours later,",
@@ -483,13 +483,13 @@ void JungleEvent(Visit& v, int number, const Draw& draw) {
       AddStat(v, Stat::JungleFightsLeft, 3);
       break;
     case 7: {
-      const int experience = draw(200) + 10;
+      const int experience = Random(v, 200) + 10;
       EventLines(v, kJungleText,
                  {"       From behind the bushes you watch a group of natives bathing at",
                   "       the river.  You learn much from their talk before you slip away."});
       EventNumberLine(v, kJungleText, "       You gain ", experience, " experience.");
       AddPurse(v, Purse::Experience, experience);
-      const int knowledge = draw(100) + 10;
+      const int knowledge = Random(v, 100) + 10;
       EventNumberLine(v, kJungleText, "       You gain ", knowledge, " knowledge about the island");
       AddStat(v, Stat::Knowledge, knowledge);
       break;
@@ -500,20 +500,20 @@ void JungleEvent(Visit& v, int number, const Draw& draw) {
                   "       grave robbers have been here before you.  It is empty."});
       break;
     case 9:
-      JungleRuins(v, draw);
+      JungleRuins(v);
       return;
     default:
-      JungleLeprechaun(v, draw);
+      JungleLeprechaun(v);
       return;
   }
   Pause(v);
 }
 
-void CaveEvent(Visit& v, int number, const Draw& draw) {
+void CaveEvent(Visit& v, int number) {
   EventStart(v);
   switch (number) {
     case 1: {
-      const int gold = draw(800) + 10;
+      const int gold = Random(v, 800) + 10;
       EventLines(v, kCaveText,
                  {"       Behind a pile of loose stones at the side of the"});
       EventNumberLine(v, kCaveText, "       passage, you find a small chest with ", gold,
@@ -522,7 +522,7 @@ void CaveEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 2: {
-      const int gold = draw(500) + 10;
+      const int gold = Random(v, 500) + 10;
       EventLines(v, kCaveText,
                  {"       A narrow crack in the wall opens into a small cave where",
                   "       pirates once hid their treasure."});
@@ -532,7 +532,7 @@ void CaveEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 3: {
-      const int gain = draw(2) + 1;
+      const int gain = Random(v, 2) + 1;
       EventLines(v, kCaveText,
                  {"       You find an underground river of clear cold water.  You drink",
                   "       deeply and feel your strength grow."});
@@ -541,7 +541,7 @@ void CaveEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 4: {
-      const int gain = draw(100) + 10;
+      const int gain = Random(v, 100) + 10;
       EventLines(v, kCaveText,
                  {"       The walls of this cave are covered in ancient drawings.  They",
                   "       show the coasts, the rivers and the paths of the island."});
@@ -550,7 +550,7 @@ void CaveEvent(Visit& v, int number, const Draw& draw) {
       break;
     }
     case 5: {
-      const int gain = draw(450) + 50;
+      const int gain = Random(v, 450) + 50;
       EventLines(v, kCaveText,
                  {"       **************** CAVE - IN ****************",
                   "       The roof of the tunnel comes down around you.  It takes you",
@@ -576,10 +576,10 @@ void CaveEvent(Visit& v, int number, const Draw& draw) {
                   "       before you.  Only a few broken crates remain."});
       break;
     case 9:
-      CaveSkeleton(v, draw);
+      CaveSkeleton(v);
       return;
     default:
-      CaveWeapon(v, draw);
+      CaveWeapon(v);
       return;
   }
   Pause(v);

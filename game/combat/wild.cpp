@@ -90,9 +90,8 @@ char ExploreScreen(Visit& v, ExploreTables tables) {
   return tables.style == EncounterStyle::Jungle ? JungleScreen(v) : CavernsScreen(v);
 }
 
-void Explore(Visit& v, ExploreTables tables) { Explore(v, tables, VisitDraw(v)); }
 
-void Explore(Visit& v, ExploreTables tables, const Draw& draw) {
+void Explore(Visit& v, ExploreTables tables) {
   // The names follow the current Level; a visit whose tables were never
   // loaded, or loaded for another level, gets them now.
   if (v.creatures.level != std::clamp<int>(GetStat(v, Stat::Level), 1, kCreatureLevels))
@@ -100,7 +99,7 @@ void Explore(Visit& v, ExploreTables tables, const Draw& draw) {
   const CreatureTable& table = tables.creatures == Terrain::Jungle  ? v.creatures.jungle
                                : tables.creatures == Terrain::Cavern ? v.creatures.cavern
                                                                      : v.creatures.sea;
-  CreatureEncounter(v, tables.style, table, draw);
+  CreatureEncounter(v, tables.style, table);
 }
 
 void HealWithinMaximum(Visit& v, int heal) {
@@ -111,11 +110,10 @@ void HealWithinMaximum(Visit& v, int heal) {
   if (healed > hitPoints) SetStat(v, Stat::HitPoints, healed);
 }
 
-void FindMushrooms(Visit& v) { FindMushrooms(v, VisitDraw(v)); }
 
-void FindMushrooms(Visit& v, const Draw& draw) {
+void FindMushrooms(Visit& v) {
   v.door.ClearScreen();
-  const int heal = draw(100) + 10;
+  const int heal = Random(v, 100) + 10;
   v.door.SetColour(11);
   v.door.WriteText("       You find enough mushrooms to heal ");
   v.door.SetColour(15);

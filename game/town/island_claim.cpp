@@ -182,9 +182,8 @@ IslandFound GenerateIsland(const PlayerRoster& roster, int count, const Draw& dr
   return island;
 }
 
-void ClaimIsland(Visit& v) { ClaimIsland(v, VisitDraw(v)); }
 
-void ClaimIsland(Visit& v, const Draw& draw) {
+void ClaimIsland(Visit& v) {
   Pause(v);
   Header(v, "CLAIM ISLAND");
   Divider(v, "=+", 6);
@@ -201,7 +200,7 @@ void ClaimIsland(Visit& v, const Draw& draw) {
 
   IslandFound island;
   do {
-    island = GenerateIsland(v.roster, v.count, draw);
+    island = GenerateIsland(v.roster, v.count, VisitDraw(v));
     ClaimShowIsland(v, island);
   } while (ClaimPrompt(v, "CL") == 'L');
 
@@ -217,7 +216,7 @@ void ClaimIsland(Visit& v, const Draw& draw) {
     if (self == 0) return;
     const int count = CountPlayers(disk);
     int32_t number = GetPurse(disk, self, Purse::IslandLocation);
-    while (number == 0 || ClaimNumberTaken(disk, count, self, number)) number = ClaimDrawNumber(draw);
+    while (number == 0 || ClaimNumberTaken(disk, count, self, number)) number = ClaimDrawNumber(VisitDraw(v));
     SetPurse(disk, self, Purse::IslandLocation, number);
   });
 }

@@ -245,8 +245,8 @@ void Promote(Visit& v, int level) {
 }
 
 // The claim and, when it was made, its news entry.
-void OfferIsland(Visit& v, const Draw& draw) {
-  ClaimIsland(v, draw);
+void OfferIsland(Visit& v) {
+  ClaimIsland(v);
   if (GetStat(v, Stat::IslandOwned) == 1)
     NewsIslandClaimed(v, GetName(v, NameField::Handle), GetName(v, NameField::IslandName));
 }
@@ -397,9 +397,8 @@ bool IslandClaimOpen(const Visit& v) {
          GetStat(v, kIslandClaimDeclined) == 0;
 }
 
-void StatusChange(Visit& v) { StatusChange(v, VisitDraw(v)); }
 
-void StatusChange(Visit& v, const Draw& draw) {
+void StatusChange(Visit& v) {
   OfficeScreen(v, "SHARKYS");
   v.door.SetColour(9);
   WriteColouredLine(v, "       \"Besides Zarer himself, I am the only one on this island who can");
@@ -425,7 +424,7 @@ void StatusChange(Visit& v, const Draw& draw) {
   }
   // The new Ship Master's claim, or one still open from an earlier request
   // that never reached an answer.
-  if (IslandClaimOpen(v)) OfferIsland(v, draw);
+  if (IslandClaimOpen(v)) OfferIsland(v);
   Pause(v);
 }
 
@@ -447,9 +446,8 @@ void Sharkys(Visit& v) {
 
 // ---------------------------------------------------------------- guild training
 
-void GuildTraining(Visit& v) { GuildTraining(v, VisitDraw(v)); }
 
-void GuildTraining(Visit& v, const Draw& draw) {
+void GuildTraining(Visit& v) {
   if (GetStat(v, Stat::TrainedToday) == 1) {
     WriteColouredLine(v, "       No one seems willing to train with you now.");
     Pause(v);
@@ -468,7 +466,7 @@ void GuildTraining(Visit& v, const Draw& draw) {
   if (Prompt(v) != 'T') return;
 
   SetStat(v, Stat::TrainedToday, 1);
-  if (draw(3) + 1 == 1) {
+  if (Random(v, 3) + 1 == 1) {
     v.door.SetColour(14);
     WriteColouredLine(v, "       You can not seem to find anyone who is willing to spar with you.");
     WriteColouredLine(v, "       After a while you decide to give up the search.");
@@ -480,7 +478,7 @@ void GuildTraining(Visit& v, const Draw& draw) {
   WriteColouredLine(v, "       willing to spar with you.  You head towards the training");
   WriteColouredLine(v, "       area and begin to practice.");
   Pause(v);
-  if (draw(3) + 1 == 3) {
+  if (Random(v, 3) + 1 == 3) {
     WriteColouredLine(v, "       You realize that your opponent is quite skilled.");
     WriteColouredLine(v, "       After the spar, you feel that you have learned");
     WriteColouredLine(v, "       much from him.");
@@ -566,9 +564,8 @@ void TalkToIris(Visit& v) {
   }
 }
 
-void IrisAway(Visit& v) { IrisAway(v, VisitDraw(v)); }
 
-void IrisAway(Visit& v, const Draw& draw) {
+void IrisAway(Visit& v) {
   for (;;) {
     OfficeScreen(v, "TOWN HALL");
     v.door.SetColour(14);
@@ -579,18 +576,18 @@ void IrisAway(Visit& v, const Draw& draw) {
     const char key = Prompt(v);
     if (key == 'W') return;
     if (key == 'P') {
-      if (draw(2) == 0) {
+      if (Random(v, 2) == 0) {
         ThrownOut(v, "       You Scoundrel, get out of my purse! Help!! HELP!!  Several of Zarer",
                   "       Ruvovo Zavured Crew come to her rescue and bodily throw you out ");
         return;
       }
-      const int sum = draw(1000) + 1;
+      const int sum = Random(v, 1000) + 1;
       v.door.SetColour(14);
       WriteColouredLine(v, "You find " + LongToText(sum) + " gold pieces in her purse");
       AddPurse(v, Purse::Gold, sum);
       Pause(v);
     } else if (key == 'T') {
-      if (draw(3) == 0) {
+      if (Random(v, 3) == 0) {
         ThrownOut(v, "       You Scoundrel, get out of my files! Help!! HELP!! Several of Zarer",
                   "       Ruvovo Zavured Crew come to her rescue and bodily throw you out");
         return;

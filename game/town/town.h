@@ -94,7 +94,6 @@ void ArmourShop(Visit& v);
 // tables for the new level and the news entry; then the island claim when
 // it is open (a new Ship Master, or one whose claim was never answered).
 void StatusChange(Visit& v);
-void StatusChange(Visit& v, const Draw& draw);
 // True for a player at level 6 or above who has no island and has not
 // declined the claim.
 [[nodiscard]] bool IslandClaimOpen(const Visit& v);
@@ -103,14 +102,12 @@ void Sharkys(Visit& v);
 
 // The training area, once a day.
 void GuildTraining(Visit& v);
-void GuildTraining(Visit& v, const Draw& draw);
 
 // The town hall: returns the key; a player thrown out today is turned away
 // with "R".
 [[nodiscard]] char TownHallMenu(Visit& v);
 void TalkToIris(Visit& v);
 void IrisAway(Visit& v);
-void IrisAway(Visit& v, const Draw& draw);
 // A whole visit to the town hall, until R or being thrown out.
 void TownHall(Visit& v);
 
@@ -135,4 +132,3 @@ struct IslandFound {
 [[nodiscard]] IslandFound GenerateIsland(const PlayerRoster& roster, int count, const Draw& draw);
 // The claim dialogue; a made claim is saved to the roster at once.
 void ClaimIsland(Visit& v);
-void ClaimIsland(Visit& v, const Draw& draw);

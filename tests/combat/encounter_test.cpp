@@ -67,7 +67,8 @@ TEST(CreatureEncounter, WinningAddsTheGoldAndExperienceRolledAtTheStart) {
   Round(s, 50, 4, 50, 0);          // 25 to it (total 120, row 16: 20), 1 to me
   Round(s, 50, 4, 50, 0);          // it falls: its blow never lands
 
-  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle, Scripted(s));
+  p.v().draw = Scripted(s);
+  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle);
 
   EXPECT_TRUE(s.Done());
   EXPECT_EQ(p.Purse(Purse::Gold), 500 + 19);
@@ -94,7 +95,8 @@ TEST(CreatureEncounter, ACreatureBroughtToExactlyZeroIsBeatenAndItsBlowNeverLand
   DiceScript s;
   JungleCreature(s, 2, 0, 0, 0);          // Starving Vulture, 30 hp
   Round(s, 71, 1, 96, 4);                 // total 141: 28 + 2 = 30; its blow would be heavy
-  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle, Scripted(s));
+  p.v().draw = Scripted(s);
+  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle);
   EXPECT_TRUE(s.Done());
   EXPECT_EQ(p.Stat(Stat::HitPoints), 60);
   EXPECT_EQ(p.Purse(Purse::Gold), 510);
@@ -106,7 +108,8 @@ TEST(CreatureEncounter, RunningStillSpendsTheFightAndChangesNothingElse) {
   DiceScript s;
   JungleCreature(s, 5, 4, 49, 199);
   PlayerStats before = p.Words();
-  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle, Scripted(s));
+  p.v().draw = Scripted(s);
+  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle);
   EXPECT_TRUE(s.Done());
   PlayerStats after = p.Words();
   EXPECT_EQ(after[static_cast<int>(Stat::JungleFightsLeft)], 19);
@@ -123,7 +126,8 @@ TEST(CreatureEncounter, DyingAtExactlyZeroSlaysThePlayerAndWritesTheNews) {
   DiceScript s;
   JungleCreature(s, 1, 0, 0, 0);
   Round(s, 0, 0, 50, 0);   // 1 to it, 1 to me
-  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle, Scripted(s));
+  p.v().draw = Scripted(s);
+  CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle);
 
   EXPECT_TRUE(s.Done());
   EXPECT_EQ(p.Stat(Stat::HitPoints), 0) << "kept as it fell";
@@ -147,7 +151,8 @@ TEST(CreatureEncounter, ALineDroppedAfterTheKillingBlowStillLeavesThePlayerSlain
   DiceScript s;
   JungleCreature(s, 1, 0, 0, 0);
   Round(s, 0, 0, 50, 0);
-  EXPECT_THROW(CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle, Scripted(s)),
+  p.v().draw = Scripted(s);
+  EXPECT_THROW(CreatureEncounter(p.v(), EncounterStyle::Jungle, p.v().creatures.jungle),
                doorkit::VisitEnded);
   EXPECT_EQ(p.Stat(Stat::IsDead), 1);
   EXPECT_EQ(p.Stat(Stat::SlainToday), 1);
@@ -171,7 +176,8 @@ TEST(CreatureEncounter, OneInSixBringsTheTerrainsEventAndTheFightStaysSpent) {
     s.Expect(10, 7);   // event 8: an empty find
     const CreatureTable& table =
         c.style == EncounterStyle::Jungle ? p.v().creatures.jungle : p.v().creatures.cavern;
-    CreatureEncounter(p.v(), c.style, table, Scripted(s));
+    p.v().draw = Scripted(s);
+    CreatureEncounter(p.v(), c.style, table);
     EXPECT_TRUE(s.Done());
     const std::string text = p.Text();
     EXPECT_NE(text.find(c.eventText), std::string::npos);
@@ -188,7 +194,8 @@ TEST(CreatureEncounter, TheCavernStyleRewardsFromBaseToSpread) {
   DiceScript s;
   s.Expect(6, 0).Expect(5, 0).Expect(40, 39).Expect(150, 149);
   Round(s, 71, 1, 50, 0);
-  CreatureEncounter(p.v(), EncounterStyle::Cavern, p.v().creatures.cavern, Scripted(s));
+  p.v().draw = Scripted(s);
+  CreatureEncounter(p.v(), EncounterStyle::Cavern, p.v().creatures.cavern);
   EXPECT_TRUE(s.Done());
   EXPECT_EQ(p.Purse(Purse::Gold), 500 + 49);
   EXPECT_EQ(p.Purse(Purse::Experience), 2 + 199);
@@ -218,7 +225,8 @@ TEST(CreatureEncounter, AnOwnedIslandUsesTheCavernCreaturesOnTheScreenOfItsTerra
     p.Set(Stat::Level, 2);
     DiceScript s;
     s.Expect(6, 0).Expect(70, 0).Expect(c.goldDraw, 0).Expect(c.expDraw, 0);
-    Explore(p.v(), IslandExploreTables(c.terrain), Scripted(s));
+    p.v().draw = Scripted(s);
+    Explore(p.v(), IslandExploreTables(c.terrain));
     EXPECT_TRUE(s.Done()) << c.terrain;
     const std::string text = p.Text();
     EXPECT_NE(text.find(c.title), std::string::npos) << c.terrain;
@@ -239,7 +247,8 @@ TEST(CreatureEncounter, TheMainIslandsTablesAreItsOwnTerrains) {
     Player p("R");
     DiceScript s;
     s.fallback = 0;
-    Explore(p.v(), c.tables, Scripted(s));
+    p.v().draw = Scripted(s);
+    Explore(p.v(), c.tables);
     EXPECT_NE(p.Text().find(c.title), std::string::npos);
     EXPECT_NE(p.Text().find(std::string("Encounter: ") + c.creature), std::string::npos);
   }
@@ -267,7 +276,8 @@ TEST(CreatureEncounter, EachStyleDrawsInItsOwnColours) {
     const CreatureTable& table =
         c.style == EncounterStyle::Jungle ? p.v().creatures.jungle : p.v().creatures.cavern;
     s.Expect(6, 0);
-    CreatureEncounter(p.v(), c.style, table, Scripted(s));
+    p.v().draw = Scripted(s);
+    CreatureEncounter(p.v(), c.style, table);
     consoletest::Decoded d = p.visit.Screen();
     EXPECT_EQ(ColoursFrom(d, "       Encounter: ", 4), c.creatureLine);
     EXPECT_EQ(ColoursFrom(d, "       (", 4), c.menu);
@@ -290,7 +300,8 @@ TEST(ExchangeBlows, AWeaponClassOfZeroStrikesWithTableThreeAndIsStoredAsThree) {
   // The player's total of 110 against class 5: table 3 gives 25 where
   // table 1 would give 17.
   s.Expect(10, 0).Expect(1, 0).Roll(40).Expect(5, 0).Roll(50).Expect(5, 0);
-  RoundResult r = ExchangeBlows(p.v(), p.v().creatures.jungle.records[0], Scripted(s));
+  p.v().draw = Scripted(s);
+  RoundResult r = ExchangeBlows(p.v(), p.v().creatures.jungle.records[0]);
   EXPECT_EQ(p.Stat(Stat::WeaponClass), 3);
   EXPECT_EQ(r.playerTotal, 110);
   EXPECT_EQ(r.damageToCreature, 26);
@@ -306,7 +317,8 @@ TEST(NonLethalFight, ThePlayerGoesDownToOneHitPointAndIsNotSlain) {
   DiceScript s;
   s.Roll(50).Expect(5, 0);   // total 120 against class 3, table 1: 15 + 1
   s.Roll(50).Expect(5, 0);   // the thug: 51 + 50 - 10 = 91, table 4 class 5: 8 + 1
-  const bool lost = NonLethalFight(p.v(), "THUG", thug, 51, 0, 3, 4, Scripted(s));
+  p.v().draw = Scripted(s);
+  const bool lost = NonLethalFight(p.v(), "THUG", thug, 51, 0, 3, 4);
   EXPECT_TRUE(s.Done());
   EXPECT_TRUE(lost);
   EXPECT_EQ(thug, 100 - 16);
@@ -326,7 +338,8 @@ TEST(NonLethalFight, BeatingTheOpponentReturnsAtOnceWithItsHitPointsWrittenBack)
   int16_t thug = 10;
   DiceScript s;
   s.Roll(50).Expect(5, 4);   // 15 + 5 = 20
-  const bool lost = NonLethalFight(p.v(), "THUG", thug, 120, 0, 3, 4, Scripted(s));
+  p.v().draw = Scripted(s);
+  const bool lost = NonLethalFight(p.v(), "THUG", thug, 120, 0, 3, 4);
   EXPECT_FALSE(lost);
   EXPECT_EQ(thug, -10);
   EXPECT_TRUE(s.Done());

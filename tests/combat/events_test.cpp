@@ -39,10 +39,11 @@ void RunEvents(const std::vector<EventCase>& cases, int startHitPoints = 60) {
     for (auto [n, value] : c.draws) s.Expect(n, value);
     PlayerStats expected = p.Words();
     for (const Change& change : c.stats) expected[static_cast<int>(change.field)] = static_cast<int16_t>(change.value);
+    p.v().draw = Scripted(s);
     if (c.cave)
-      CaveEvent(p.v(), c.number, Scripted(s));
+      CaveEvent(p.v(), c.number);
     else
-      JungleEvent(p.v(), c.number, Scripted(s));
+      JungleEvent(p.v(), c.number);
     EXPECT_TRUE(s.Done()) << c.what;
     EXPECT_EQ(p.Words(), expected) << c.what;
     EXPECT_EQ(p.Purse(Purse::Gold), c.gold) << c.what;
@@ -100,7 +101,8 @@ TEST(JungleEvents, TheDemonsKillLeavesHitPointsButSlaysThePlayer) {
   Player p("Sxx");
   DiceScript s;
   s.Expect(3, 0).Expect(3, 0);
-  JungleEvent(p.v(), 9, Scripted(s));
+  p.v().draw = Scripted(s);
+  JungleEvent(p.v(), 9);
   EXPECT_TRUE(s.Done());
   EXPECT_EQ(p.Stat(Stat::HitPoints), 60);
   EXPECT_EQ(p.Stat(Stat::IsDead), 1);
@@ -170,7 +172,8 @@ TEST(CaveEvents, TrinketsSwapTheirBonusesAsTheyChangeHands) {
   s.Expect(11, 5).Expect(11, 6).Expect(11, 3).Expect(11, 0);
   PlayerStats start = p.Words();
 
-  CaveEvent(p.v(), 9, Scripted(s));
+  p.v().draw = Scripted(s);
+  CaveEvent(p.v(), 9);
   EXPECT_EQ(p.Stat(Stat::Knowledge), 700);
   EXPECT_EQ(p.Stat(Stat::Item1Bonus), 500);
   EXPECT_EQ(p.Stat(Stat::Item1BonusField), 4);
@@ -178,17 +181,20 @@ TEST(CaveEvents, TrinketsSwapTheirBonusesAsTheyChangeHands) {
   EXPECT_NE(p.Text().find("       In its boney hand sits a Compass"), std::string::npos);
   EXPECT_NE(p.Text().find("       (S)wap it with your NOTHING"), std::string::npos);
 
-  CaveEvent(p.v(), 9, Scripted(s));
+  p.v().draw = Scripted(s);
+  CaveEvent(p.v(), 9);
   EXPECT_EQ(p.Stat(Stat::Knowledge), 200) << "the compass's bonus is gone with it";
   EXPECT_EQ(p.Stat(Stat::CavernFightsMax), 25);
   EXPECT_EQ(GetName(p.v(), NameField::Item1), "`@Candles           ");
 
-  CaveEvent(p.v(), 9, Scripted(s));
+  p.v().draw = Scripted(s);
+  CaveEvent(p.v(), 9);
   EXPECT_EQ(p.Stat(Stat::Skill), 100);
   EXPECT_EQ(GetName(p.v(), NameField::Item2), "`6Leather Eye Patch ");
 
   p.visit.line->ClearOutput();
-  CaveEvent(p.v(), 9, Scripted(s));   // left for someone else
+  p.v().draw = Scripted(s);
+  CaveEvent(p.v(), 9);   // left for someone else
   EXPECT_NE(p.Text().find("       You decide to leave it for someone else."), std::string::npos);
   EXPECT_TRUE(s.Done());
 
@@ -209,7 +215,8 @@ TEST(CaveEvents, AFoundWeaponReplacesTheOldOneAndItsSkillBonus) {
   Player p("Sxs" "Lx");
   DiceScript s;
   s.Expect(2, 0).Expect(11, 3);
-  CaveEvent(p.v(), 10, Scripted(s));
+  p.v().draw = Scripted(s);
+  CaveEvent(p.v(), 10);
   EXPECT_EQ(GetName(p.v(), NameField::WeaponName), "Quarterstaff        ");
   EXPECT_EQ(p.Stat(Stat::WeaponIndex), 1);
   EXPECT_EQ(p.Stat(Stat::WeaponClass), 3);
@@ -218,7 +225,8 @@ TEST(CaveEvents, AFoundWeaponReplacesTheOldOneAndItsSkillBonus) {
   EXPECT_NE(p.Text().find("       (S)wap if for your weapon a Dagger"), std::string::npos);
 
   s.Expect(2, 1).Expect(11, 10);
-  CaveEvent(p.v(), 10, Scripted(s));
+  p.v().draw = Scripted(s);
+  CaveEvent(p.v(), 10);
   EXPECT_EQ(GetName(p.v(), NameField::WeaponName), "Sheenas Golden Spear");
   EXPECT_EQ(p.Stat(Stat::WeaponIndex), 10);
   EXPECT_EQ(p.Stat(Stat::WeaponClass), 1);
@@ -228,7 +236,8 @@ TEST(CaveEvents, AFoundWeaponReplacesTheOldOneAndItsSkillBonus) {
 
   PlayerStats before = p.Words();
   s.Expect(2, 1).Expect(11, 0);
-  CaveEvent(p.v(), 10, Scripted(s));
+  p.v().draw = Scripted(s);
+  CaveEvent(p.v(), 10);
   EXPECT_EQ(p.Words(), before);
   EXPECT_NE(p.Text().find("       You decide to leave it for someone else"), std::string::npos);
   EXPECT_TRUE(s.Done());
@@ -283,7 +292,8 @@ TEST(WildScreens, MushroomsHealUpToTheMaximumAndNeverBelowWhatIsThere) {
     p.Set(Stat::HitPoints, c.hitPoints);
     DiceScript s;
     s.Expect(100, c.draw);
-    FindMushrooms(p.v(), Scripted(s));
+    p.v().draw = Scripted(s);
+    FindMushrooms(p.v());
     EXPECT_EQ(p.Stat(Stat::HitPoints), c.after) << c.hitPoints << " + " << c.draw + 10;
     EXPECT_NE(p.Text().find("       You find enough mushrooms to heal " + std::to_string(c.draw + 10) +
                             " Hit Points"),

@@ -36,7 +36,8 @@ TEST(ClaimTest, AClaimStoresTheIslandAndGoesIntoTheNews) {
   MakeMate(t);
   DiceScript dice;
   IslandDice(dice, 29, 15, 2, 7, 9, {1, 2, 3, 4});
-  StatusChange(t.v(), Scripted(dice));
+  t.v().draw = Scripted(dice);
+  StatusChange(t.v());
   EXPECT_TRUE(dice.Done());
 
   const std::string text = t.Text();
@@ -82,7 +83,8 @@ TEST(ClaimTest, DecliningIsRecordedAndNeverOfferedAgain) {
   Town t(" D ");
   MakeMate(t);
   DiceScript none;
-  StatusChange(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  StatusChange(t.v());
   EXPECT_EQ(t.Stat(Stat::Level), 6);
   EXPECT_EQ(t.Stat(Stat::IslandOwned), 0);
   EXPECT_EQ(t.Stat(kIslandClaimDeclined), 1);
@@ -91,9 +93,11 @@ TEST(ClaimTest, DecliningIsRecordedAndNeverOfferedAgain) {
   // Later requests, refused or granted, do not offer it.
   t.ClearOutput();
   t.Type("  ");
-  StatusChange(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  StatusChange(t.v());
   t.SetPurseTo(Purse::Experience, 80000);
-  StatusChange(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  StatusChange(t.v());
   EXPECT_EQ(t.Stat(Stat::Level), 7);
   EXPECT_EQ(t.Text().find("CLAIM ISLAND"), std::string::npos);
 }
@@ -102,7 +106,8 @@ TEST(ClaimTest, ADroppedLineOnTheClaimScreenLeavesTheClaimOpenForTheNextRequest)
   Town t(" ");   // the promotion's pause, then the line drops at the claim prompt
   MakeMate(t);
   DiceScript none;
-  EXPECT_THROW(StatusChange(t.v(), Scripted(none)), doorkit::VisitEnded);
+  t.v().draw = Scripted(none);
+  EXPECT_THROW(StatusChange(t.v()), doorkit::VisitEnded);
   EXPECT_EQ(t.Stat(Stat::Level), 6);
   EXPECT_EQ(t.Stat(kIslandClaimDeclined), 0);
   EXPECT_TRUE(IslandClaimOpen(t.v()));
@@ -114,7 +119,8 @@ TEST(ClaimTest, ADroppedLineOnTheClaimScreenLeavesTheClaimOpenForTheNextRequest)
   again.SaveFiles();
   DiceScript dice;
   IslandDice(dice, 3, 3, 0, 0, 0, {0, 0, 0, 7});
-  StatusChange(again.v(), Scripted(dice));
+  again.v().draw = Scripted(dice);
+  StatusChange(again.v());
   const std::string text = again.Text();
   EXPECT_NE(text.find("Im sorry, The islanders Dont feel"), std::string::npos);
   EXPECT_NE(text.find("CLAIM ISLAND"), std::string::npos);
@@ -129,7 +135,8 @@ TEST(ClaimTest, ADroppedLineWhileNamingLeavesNoHalfClaim) {
   MakeMate(t);
   DiceScript dice;
   IslandDice(dice, 10, 10, 3, 1, 4, {5, 5, 5, 5});
-  EXPECT_THROW(StatusChange(t.v(), Scripted(dice)), doorkit::VisitEnded);
+  t.v().draw = Scripted(dice);
+  EXPECT_THROW(StatusChange(t.v()), doorkit::VisitEnded);
   EXPECT_EQ(t.Stat(Stat::IslandOwned), 0);
   EXPECT_EQ(t.Purse(Purse::IslandLocation), 0);
   EXPECT_TRUE(IslandClaimOpen(t.v()));
@@ -142,7 +149,8 @@ TEST(ClaimTest, LookingForAnotherIslandDrawsAFreshOneAndNoAnswersTheNameAgain) {
   DiceScript dice;
   IslandDice(dice, 5, 5, 0, 0, 0, {1, 0, 0, 0});
   IslandDice(dice, 6, 6, 3, 4, 5, {2, 0, 0, 0});
-  ClaimIsland(t.v(), Scripted(dice));
+  t.v().draw = Scripted(dice);
+  ClaimIsland(t.v());
   EXPECT_TRUE(dice.Done());
   EXPECT_EQ(Occurrences(t.Text(), "Description of Island found:"), 2);
   EXPECT_EQ(t.Name(NameField::IslandName), PaddedName("Second"));
@@ -198,7 +206,8 @@ TEST(ClaimTest, AnIslandClaimedMeanwhileOnAnotherNodeForcesANewNumber) {
   DiceScript dice;
   IslandDice(dice, 5, 5, 0, 0, 0, {42, 0, 0, 0});
   dice.Expect(30000, 43).Expect(40000, 0).Expect(50000, 0).Expect(60000, 0);
-  ClaimIsland(t.v(), Scripted(dice));
+  t.v().draw = Scripted(dice);
+  ClaimIsland(t.v());
   EXPECT_TRUE(dice.Done());
   EXPECT_EQ(t.Purse(Purse::IslandLocation), 43);
   EXPECT_EQ(GetPurse(t.v().roster, other, Purse::IslandLocation), 42);

@@ -49,7 +49,8 @@ TEST_P(PromotionBoundary, GrantsExactlyAtTheThreshold) {
   t.SetPurseTo(Purse::Experience, c.experience);
   t.Type(c.levelAfter == 6 ? " D " : " ");
   DiceScript none;
-  StatusChange(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  StatusChange(t.v());
   const std::string text = t.Text();
   EXPECT_EQ(t.Stat(Stat::Level), c.levelAfter);
   EXPECT_NE(text.find(c.shows), std::string::npos) << text;
@@ -96,7 +97,8 @@ TEST_P(PromotionGains, AddsTheNewLevelsAllowancesAndGoesIntoTheNews) {
   const PlayerStats before = SlotOf(t.v().roster, 1).stats;
   auto word = [&](Stat s) { return t.Stat(s) - before[static_cast<size_t>(s)]; };
   DiceScript none;
-  StatusChange(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  StatusChange(t.v());
 
   EXPECT_EQ(t.Stat(Stat::Level), c.newLevel);
   EXPECT_EQ(t.Name(NameField::Title), PaddedName(c.title));
@@ -134,13 +136,15 @@ TEST(Promotion, FortyFiveThousandClimbsOneLevelPerRequestToMate) {
   t.SetPurseTo(Purse::Experience, 45000);
   DiceScript none;
   for (int level = 2; level <= 5; ++level) {
-    StatusChange(t.v(), Scripted(none));
+    t.v().draw = Scripted(none);
+    StatusChange(t.v());
     EXPECT_EQ(t.Stat(Stat::Level), level);
   }
   EXPECT_EQ(t.Name(NameField::Title), PaddedName("Mate"));
   t.ClearOutput();
   t.Type(" ");
-  StatusChange(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  StatusChange(t.v());
   EXPECT_EQ(t.Stat(Stat::Level), 5);
   EXPECT_NE(t.Text().find(kRefusal), std::string::npos);
   EXPECT_EQ(t.Stat(Stat::Skill), 70 + 4 * 5);
@@ -169,7 +173,8 @@ TEST_P(Training, OnceADayWhateverTheFirstTryBrought) {
   Town t("T   ");
   DiceScript dice;
   for (int d : c.dice) dice.Expect(3, d);
-  GuildTraining(t.v(), Scripted(dice));
+  t.v().draw = Scripted(dice);
+  GuildTraining(t.v());
   EXPECT_TRUE(dice.Done());
   EXPECT_EQ(t.Stat(Stat::Skill), 70 + c.skillGain);
   EXPECT_EQ(t.Stat(Stat::TrainedToday), 1);
@@ -178,7 +183,8 @@ TEST_P(Training, OnceADayWhateverTheFirstTryBrought) {
   t.ClearOutput();
   t.Type(" ");
   DiceScript none;
-  GuildTraining(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  GuildTraining(t.v());
   EXPECT_EQ(t.Text(), "       No one seems willing to train with you now.\r\n");
   EXPECT_EQ(t.Stat(Stat::Skill), 70 + c.skillGain);
 }
@@ -189,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Guilds, Training, ::testing::ValuesIn(kTraining),
 TEST(TrainingTest, LeavingTheAreaDoesNotUseUpTheDay) {
   Town t("R");
   DiceScript none;
-  GuildTraining(t.v(), Scripted(none));
+  t.v().draw = Scripted(none);
+  GuildTraining(t.v());
   EXPECT_EQ(t.Stat(Stat::TrainedToday), 0);
 }
 
@@ -243,7 +250,8 @@ TEST_P(IrisAwayTest, RiskAndReward) {
   t.SetPurseTo(Purse::Gold, 100);
   DiceScript dice;
   for (auto s : c.dice) dice.Expect(s.n, s.value);
-  IrisAway(t.v(), Scripted(dice));
+  t.v().draw = Scripted(dice);
+  IrisAway(t.v());
   EXPECT_TRUE(dice.Done());
   EXPECT_EQ(t.Stat(Stat::ThrownOutOfTownHall), c.thrownOut ? 1 : 0);
   EXPECT_EQ(t.Purse(Purse::Gold), 100 + c.goldGain);
@@ -263,7 +271,8 @@ TEST(TownHallTest, ThePeekFindsAPlayerByInitialAndShowsTheRecord) {
   SetPurse(t.v().roster, bess, Purse::Experience, 81234);
   DiceScript dice;
   dice.Expect(3, 2);
-  IrisAway(t.v(), Scripted(dice));
+  t.v().draw = Scripted(dice);
+  IrisAway(t.v());
   const std::string text = t.Text();
   EXPECT_NE(text.find("Enter NAME to look for: bl"), std::string::npos) << text;
   EXPECT_NE(text.find("You mean : Blackbeard"), std::string::npos) << text;
