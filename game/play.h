@@ -1,15 +1,19 @@
 // The played visit: what happens after E on the title screen.  The log-on
 // (finding the caller, the new-day reset, the wake-up), new players, the
 // daily roll-over and purge, the map of locations with its navigation loop,
-// and the two roster screens.
+// and the two roster screens.  The places themselves belong to their
+// subjects (the town's to game/town/, the wild's to game/combat/, ...): each
+// exports a PlaceTable of screens and routes, and navigation.cpp keeps the
+// one list of those tables.
 //
 // Sections of this header, by file:
 //   visitflow.cpp    PlayVisit and ShowPlayerList (the title screen's hooks)
 //   logon.cpp        FindCaller, CallerNewDay, the wake-up
 //   newplayer.cpp    CreatePlayer, EnterHandle, ChooseFlag, ChooseGender
 //   daily.cpp        NewsRollOver, PurgeInactive, ClearDeadFlags
-//   locations.cpp    the location screens as data, DrawLocation, wake-ups
-//   navigation.cpp   the navigation table, NavigationLoop, the ending screens
+//   locations.cpp    places and location screens, DrawLocation, wake-ups
+//   navigation.cpp   the list of every subject's places and routes,
+//                    NavigationLoop, the ending screens
 //   status.cpp       ViewStats, ListPlayers, FindPlayerByHandle
 #pragma once
 
@@ -23,6 +27,7 @@
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/exitlog.h"
+#include "game/places.h"
 
 struct Visit;
 
@@ -92,118 +97,30 @@ void ClearDeadFlags(PlayerRoster& roster);
 
 // ---------------------------------------------------------------- locations.cpp
 
-enum class Location {
-  MainGate,
-  MainStreet,
-  Guilds,
-  WarehouseArea,
-  DeadEndPath,
-  DeadEndPathLost,
-  CaveEntrance,
-  CaveEntranceLost,
-  VillageOutskirts,
-  VillageOutskirtsLost,
-  NativeVillage,
-  FireCircle,
-  ChiefsHut,
-  ZavuredHouseFront,
-  ZavuredHouseBack,
-  ZavuredShip,
-  // The jungle crossroads and the fight screens, drawn by the wild's code.
-  TheJungle,
-  Lost,
-  Jungle,
-  Caverns,
-  // Not a place: the visit has ended.
-  End,
-};
-
-
-struct LocationScreen {
-  Location where;
-  std::string_view title;
-  std::string_view motif;
-  int dividerColour;
-  int textColour;
-  std::span<const std::string_view> narrative;
-  std::string_view leadIn;
-  int leadInColour;
-  int labelColour;
-  std::span<const MenuItem> menu;
-};
-
-// Every location drawn in the standard layout.
-[[nodiscard]] std::span<const LocationScreen> LocationScreens();
-[[nodiscard]] const LocationScreen* ScreenOf(Location where);
-// The MenuKey a menu item's key gives ("`%V" gives V).
-[[nodiscard]] char MenuKeyOf(std::string_view key);
-// Draws a screen and returns its upper-cased key.
+// Draws a screen in the standard layout and returns its upper-cased key.
 [[nodiscard]] char DrawLocation(Visit& v, const LocationScreen& screen);
-// A location's screen with its special cases (the chief's guard turns a
-// caller below Level 5 away with R; C on the main street is handled inside).
-[[nodiscard]] char ShowLocation(Visit& v, Location where);
+// A location's screen: its guard, then its draw hook or the standard layout.
+[[nodiscard]] char ShowLocation(Visit& v, Place where);
 
 void WakeDocks(Visit& v);
 void WakeMendedNet(Visit& v);
 void WakeGuttedShark(Visit& v);
 void WakeIsland(Visit& v);
-void VillageTooWeak(Visit& v);
-void VillageCaught(Visit& v);
-void FireCircleRefusal(Visit& v);
 
 // ---------------------------------------------------------------- navigation.cpp
 
-enum class Action {
-  None,
-  Status,
-  PlayerList,
-  // A key whose part of the game is not built yet: the location again.
-  NotYet,
-  // The town's shops and offices, each a visit of its own until its way out.
-  WeaponShop,
-  ArmourShop,
-  GuildTraining,
-  Sharkys,
-  TownHall,
-  QuitStreet,
-  QuitDocks,
-  HiddenExperience,
-  EnterVillage,
-  SneakVillage,
-  FireCircleAdd,
-  FollowJunglePath,
-  ShipForASpin,
-  FirstAid,
-  TakeShipOut,
-  PeekIslands,
-  SearchParty,
-  // The jungle's way test against the screen's LostRoll: found, the row's
-  // next location; lost, one of six places at random.
-  FindTheWay,
-  JungleExplore,
-  CavernExplore,
-  Herbs,
-  Mushrooms,
-};
-
-struct Route {
-  Location from;
-  char key;            // '*': any key the location has no row for
-  Action action;
-  Location next;
-};
-
-[[nodiscard]] std::span<const Route> NavigationTable();
+[[nodiscard]] const LocationScreen* ScreenOf(Place where);
 // The row for a key at a location, the location's '*' row, or none.
-[[nodiscard]] const Route* FindRoute(Location from, char key);
+[[nodiscard]] const Route* FindRoute(Place from, char key);
 
 // One step of the map: the screen's key, then its row's action and next
-// location (no row: the same location again).
-[[nodiscard]] Location NavigationStep(Visit& v, Location here, char key, int lostRoll = 0);
+// location (no row: the same location again).  `lostRoll` is the
+// crossroads' way roll that came with the key.
+[[nodiscard]] Place NavigationStep(Visit& v, Place here, char key, int lostRoll = 0);
 // Runs the map from `start` until the visit ends.
-void NavigationLoop(Visit& v, Location start);
+void NavigationLoop(Visit& v, Place start);
 // The location the wake-up leads to for a Lodging, after its wake-up screen.
-[[nodiscard]] Location WakeUp(Visit& v, int lodging);
+[[nodiscard]] Place WakeUp(Visit& v, int lodging);
 
 // Y or N to "Are you sure you want to quit for now?".
 [[nodiscard]] bool QuitQuestion(Visit& v);

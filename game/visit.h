@@ -30,6 +30,8 @@ struct Visit {
   bool entered = false;    // from here on every end of the visit saves
   bool leave = false;      // declined to join, or the game is full
   bool killedToday = false;
+  bool ended = false;      // the visit has ended inside a place (a room taken): menus unwind
+  int lostRoll = 0;        // the crossroads' way roll, drawn after their key
   bool churchVisited = false;
   char menuKey = 0;
   int marketKind = 1;         // 2 while the treasure fleet is in town (the news roll-over)

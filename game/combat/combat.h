@@ -12,7 +12,12 @@
 //   encounter.cpp   ExchangeBlows, CreatureEncounter, NonLethalFight
 //   wild.cpp        the JUNGLE and CAVERNS screens, FindMushrooms, Explore
 //   events.cpp      JungleEvents, CaveEvents
-//   crossroads.cpp  (the visit's side) the jungle crossroads screens
+//   crossroads.cpp  the jungle crossroads, the herbs, first aid, the search
+//                   party and the path behind the Zavured house
+//   paths.cpp       the dead-end path and the cavern entrance
+//   village.cpp     the native village, its outskirts, the fire circle and
+//                   the chief's hut
+//   zavured.cpp     the Zavured house and the master's ship
 #pragma once
 
 #include <array>
@@ -21,9 +26,37 @@
 #include <string>
 #include <string_view>
 
+#include "game/places.h"
 #include "game/random.h"
 
 struct Visit;
+
+// The wild's places.
+namespace Location {
+inline constexpr Place DeadEndPath{"DeadEndPath"};
+inline constexpr Place DeadEndPathLost{"DeadEndPathLost"};
+inline constexpr Place CaveEntrance{"CaveEntrance"};
+inline constexpr Place CaveEntranceLost{"CaveEntranceLost"};
+inline constexpr Place TheJungle{"TheJungle"};   // the crossroads
+inline constexpr Place Lost{"Lost"};
+inline constexpr Place Jungle{"Jungle"};         // the fight screens
+inline constexpr Place Caverns{"Caverns"};
+inline constexpr Place VillageOutskirts{"VillageOutskirts"};
+inline constexpr Place VillageOutskirtsLost{"VillageOutskirtsLost"};
+inline constexpr Place NativeVillage{"NativeVillage"};
+inline constexpr Place FireCircle{"FireCircle"};
+inline constexpr Place ChiefsHut{"ChiefsHut"};
+inline constexpr Place ZavuredHouseFront{"ZavuredHouseFront"};
+inline constexpr Place ZavuredHouseBack{"ZavuredHouseBack"};
+inline constexpr Place ZavuredShip{"ZavuredShip"};
+}  // namespace Location
+
+// Each file's share of the map.
+[[nodiscard]] const PlaceTable& WildPlaces();         // wild.cpp
+[[nodiscard]] const PlaceTable& CrossroadsPlaces();   // crossroads.cpp
+[[nodiscard]] const PlaceTable& PathPlaces();         // paths.cpp
+[[nodiscard]] const PlaceTable& VillagePlaces();      // village.cpp
+[[nodiscard]] const PlaceTable& ZavuredPlaces();      // zavured.cpp
 
 // ---------------------------------------------------------------- attack.cpp
 

@@ -3,16 +3,16 @@
 // wild around them: healing herbs, first aid on the cavern beach, the
 // search party, and the path behind the Zavured house to the chief.
 //
-// The screens only draw (in the standard location layout) and read; the way
-// test and where a lost explorer ends up are the navigation table's
-// (game/navigation.cpp), which gets the key together with the LostRoll drawn
-// after it.
+// The screens draw (in the standard location layout), read the key and draw
+// the LostRoll after it; their routes make the way test with it and send a
+// lost explorer to one of six places.
 #include "game/combat/combat.h"
 
 #include <algorithm>
 
 #include "game/console/console.h"
 #include "game/play.h"
+#include "game/town/town.h"
 #include "game/visit.h"
 
 namespace {
@@ -46,25 +46,76 @@ constexpr std::string_view kLostText[] = {
     "       You must be walking in circles.  It seems like you were just here! ",
 };
 
-// Both crossroads are drawn in the standard location layout.
+// Both crossroads are drawn in the standard location layout; the way roll
+// is drawn after the key, for the way test of the routes.
 constexpr std::string_view kCrossroadsLeadIn = "       After looking around you decide to";
-constexpr LocationScreen kJungleScreen{Location::TheJungle, "THE JUNGLE", "=|", 6, 10, kJungleText,
-                                       kCrossroadsLeadIn, 2, 2, kJungleItems};
-constexpr LocationScreen kLostScreen{Location::Lost, "LOST", "=|", 6, 10, kLostText,
-                                     kCrossroadsLeadIn, 2, 2, kLostItems};
 
-CrossroadsKey CrossroadsDraw(Visit& v, const LocationScreen& screen) {
-  CrossroadsKey result;
-  result.key = DrawLocation(v, screen);
-  result.lostRoll = Random(v, 1000) + 1;
-  return result;
+char CrossroadsDraw(Visit& v, const LocationScreen& screen) {
+  const char key = DrawLocation(v, screen);
+  v.lostRoll = Random(v, 1000) + 1;
+  return key;
 }
+
+namespace L = Location;
+
+constexpr LocationScreen kScreens[] = {
+    {L::TheJungle, "THE JUNGLE", "=|", 6, 10, kJungleText, kCrossroadsLeadIn, 2, 2, kJungleItems,
+     CrossroadsDraw},
+    {L::Lost, "LOST", "=|", 6, 10, kLostText, kCrossroadsLeadIn, 2, 2, kLostItems, CrossroadsDraw},
+};
+
+// Where a lost explorer ends up, by Random(6)+1.
+constexpr Place kLostPlaces[6] = {L::VillageOutskirtsLost, L::CaveEntranceLost, L::Jungle,
+                                  L::Lost,                 L::DeadEndPathLost,  L::Lost};
+
+// The way test against the key's roll: found, the row's place; lost, one of
+// six places at random.
+Place CrossroadsFindTheWay(Visit& v, Place next) {
+  WriteColouredLine(v, "");
+  if (GetStat(v, Stat::Knowledge) >= v.lostRoll) return next;
+  return kLostPlaces[Random(v, 6)];
+}
+
+Place CrossroadsSearchParty(Visit& v, Place next) {
+  WaitForSearchParty(v);
+  return next;
+}
+
+Place CrossroadsHerbs(Visit& v, Place next) {
+  FindHerbs(v);
+  return next;
+}
+
+// G, S, L and V never get lost; every other key, named or not, makes the
+// way test first.
+constexpr Route kRoutes[] = {
+    {L::TheJungle, 'G', CrossroadsSearchParty, L::MainStreet},
+    {L::TheJungle, 'S', nullptr, L::Jungle},
+    {L::TheJungle, 'L', CrossroadsHerbs, L::TheJungle},
+    {L::TheJungle, 'V', ShowStatusRoute, L::TheJungle},
+    {L::TheJungle, 'T', CrossroadsFindTheWay, L::VillageOutskirts},
+    {L::TheJungle, 'F', CrossroadsFindTheWay, L::CaveEntrance},
+    {L::TheJungle, 'A', CrossroadsFindTheWay, L::MainGate},
+    {L::TheJungle, '*', CrossroadsFindTheWay, L::TheJungle},
+    {L::Lost, 'G', CrossroadsSearchParty, L::MainStreet},
+    {L::Lost, 'S', nullptr, L::Jungle},
+    {L::Lost, 'L', CrossroadsHerbs, L::TheJungle},
+    {L::Lost, 'V', ShowStatusRoute, L::TheJungle},
+    {L::Lost, 'T', CrossroadsFindTheWay, L::VillageOutskirts},
+    {L::Lost, 'F', CrossroadsFindTheWay, L::CaveEntrance},
+    {L::Lost, 'A', CrossroadsFindTheWay, L::MainGate},
+    {L::Lost, '*', CrossroadsFindTheWay, L::Lost},
+};
+
+constexpr PlaceTable kCrossroads{kScreens, kRoutes};
 
 }  // namespace
 
-CrossroadsKey TheJungleScreen(Visit& v) { return CrossroadsDraw(v, kJungleScreen); }
+const PlaceTable& CrossroadsPlaces() { return kCrossroads; }
 
-CrossroadsKey LostScreen(Visit& v) { return CrossroadsDraw(v, kLostScreen); }
+CrossroadsKey TheJungleScreen(Visit& v) { return {CrossroadsDraw(v, kScreens[0]), v.lostRoll}; }
+
+CrossroadsKey LostScreen(Visit& v) { return {CrossroadsDraw(v, kScreens[1]), v.lostRoll}; }
 
 void FindHerbs(Visit& v) {
   v.door.ClearScreen();

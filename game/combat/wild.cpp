@@ -11,6 +11,7 @@
 
 #include "game/combat/combat.h"
 #include "game/console/console.h"
+#include "game/play.h"
 #include "game/visit.h"
 
 namespace {
@@ -19,25 +20,34 @@ struct WildLook {
   const char* title;
   int dividerColour;
   int bracketColour, keyColour, labelColour;
-  const char* exploreLabel;
-  const char* healLabel;
   Stat allowance;
   int tiredColour;
   std::array<const char*, 3> tired;   // unused lines are null
 };
 
-const WildLook kJungleScreen{
-    "JUNGLE", 6, 6, 7, 2, "xplore deeper into the Jungle", "ook for healing herbs",
-    Stat::JungleFightsLeft, 2,
+const WildLook kJungleLook{
+    "JUNGLE", 6, 6, 7, 2, Stat::JungleFightsLeft, 2,
     {{"       The day is growing long, and you are growing tired.  You feel",
      "       that it is time for you to head back to town.", nullptr}}};
 
-const WildLook kCavernsScreen{
-    "CAVERNS", 7, 7, 9, 3, "xplore deeper into the caverns", "ook for healing mushrooms",
-    Stat::CavernFightsLeft, 3,
+const WildLook kCavernsLook{
+    "CAVERNS", 7, 7, 9, 3, Stat::CavernFightsLeft, 3,
     {{"       Your lantern has ran out of fuel.  Any more exploration today",
      "       would be impossible.  Lantern fuel is a rare commodity on this",
      "       island and Ridev Iverid Eduroro only rations so much a day."}}};
+
+constexpr MenuItem kJungleMenu[] = {
+    {"E", "xplore deeper into the Jungle"},
+    {"L", "ook for healing herbs"},
+    {"`%V", "iew yourself"},
+    {"`@S", "top exploring for now"},
+};
+constexpr MenuItem kCavernsMenu[] = {
+    {"E", "xplore deeper into the caverns"},
+    {"L", "ook for healing mushrooms"},
+    {"`%V", "iew yourself"},
+    {"`@S", "top exploring for now"},
+};
 
 void WildRow(Visit& v, const WildLook& look, std::string_view key, std::string_view label) {
   v.door.SetColour(look.bracketColour);
@@ -50,14 +60,11 @@ void WildRow(Visit& v, const WildLook& look, std::string_view key, std::string_v
   WriteColouredLine(v, label);
 }
 
-char WildScreen(Visit& v, const WildLook& look) {
+char WildScreen(Visit& v, const WildLook& look, std::span<const MenuItem> menu) {
   Header(v, look.title);
   Divider(v, "||", look.dividerColour);
   v.door.WriteLine("");
-  WildRow(v, look, "E", look.exploreLabel);
-  WildRow(v, look, "L", look.healLabel);
-  WildRow(v, look, "`%V", "iew yourself");
-  WildRow(v, look, "`@S", "top exploring for now");
+  for (const MenuItem& row : menu) WildRow(v, look, row.key, row.label);
   v.door.SetColour(look.labelColour);
   const char key = Prompt(v);
   if (key == 'E' && GetStat(v, look.allowance) < 1) {
@@ -71,6 +78,51 @@ char WildScreen(Visit& v, const WildLook& look) {
   return key;
 }
 
+char WildJungleDraw(Visit& v, const LocationScreen& screen) {
+  return WildScreen(v, kJungleLook, screen.menu);
+}
+char WildCavernsDraw(Visit& v, const LocationScreen& screen) {
+  return WildScreen(v, kCavernsLook, screen.menu);
+}
+
+namespace L = Location;
+
+// The fight screens have their own look; only their keys are data here.
+constexpr LocationScreen kScreens[] = {
+    {L::Jungle, "JUNGLE", "||", 6, 2, {}, {}, 2, 2, kJungleMenu, WildJungleDraw},
+    {L::Caverns, "CAVERNS", "||", 7, 3, {}, {}, 3, 3, kCavernsMenu, WildCavernsDraw},
+};
+
+Place WildJungleExplore(Visit& v, Place next) {
+  Explore(v, kMainJungle);
+  return UnlessSlain(v, next);
+}
+Place WildCavernExplore(Visit& v, Place next) {
+  Explore(v, kMainCaverns);
+  return UnlessSlain(v, next);
+}
+Place WildHerbs(Visit& v, Place next) {
+  FindHerbs(v);
+  return next;
+}
+Place WildMushrooms(Visit& v, Place next) {
+  FindMushrooms(v);
+  return next;
+}
+
+constexpr Route kRoutes[] = {
+    {L::Jungle, 'E', WildJungleExplore, L::Jungle},
+    {L::Jungle, 'L', WildHerbs, L::Jungle},
+    {L::Jungle, 'V', ShowStatusRoute, L::Jungle},
+    {L::Jungle, 'S', nullptr, L::TheJungle},
+    {L::Caverns, 'E', WildCavernExplore, L::Caverns},
+    {L::Caverns, 'L', WildMushrooms, L::Caverns},
+    {L::Caverns, 'V', ShowStatusRoute, L::Caverns},
+    {L::Caverns, 'S', nullptr, L::CaveEntrance},
+};
+
+constexpr PlaceTable kWild{kScreens, kRoutes};
+
 }  // namespace
 
 ExploreTables IslandExploreTables(int islandTerrainType) {
@@ -82,9 +134,11 @@ ExploreTables IslandExploreTables(int islandTerrainType) {
   return {EncounterStyle::Cavern, Terrain::Cavern};
 }
 
-char JungleScreen(Visit& v) { return WildScreen(v, kJungleScreen); }
+const PlaceTable& WildPlaces() { return kWild; }
 
-char CavernsScreen(Visit& v) { return WildScreen(v, kCavernsScreen); }
+char JungleScreen(Visit& v) { return WildJungleDraw(v, kScreens[0]); }
+
+char CavernsScreen(Visit& v) { return WildCavernsDraw(v, kScreens[1]); }
 
 char ExploreScreen(Visit& v, ExploreTables tables) {
   return tables.style == EncounterStyle::Jungle ? JungleScreen(v) : CavernsScreen(v);

@@ -9,6 +9,7 @@
 //   console.cpp   writers, pause, key tests, fitting, text helpers
 //   pagers.cpp    ShowNews, ShowTextFile, ColourHelp
 //   screen.cpp    the standard layout: Header, Divider, MenuRow, Prompt
+//   menu.cpp      RunMenu, the one runner of every inner menu
 //   files.cpp     FileExists, DeleteFile (through the kit's name resolver),
 //                 and the DOS and I/O error numbers of file errors
 #pragma once
@@ -58,14 +59,45 @@ void Divider(Visit& v, std::string_view motif, int colour = 6);
 // "       (" key ")" label in the standard colours; the key may carry its own
 // colour code ("`%V").
 void MenuRow(Visit& v, std::string_view key, std::string_view label, int labelColour);
-// A menu as data: a row per entry, every label in one colour.
+// A menu as data: a row per entry, every label in one colour.  A location's
+// rows name only key and label (what a key does there is its route); an
+// inner menu's rows also carry what the key does and whether it leaves.
 struct MenuItem {
   std::string_view key;     // may carry its own colour code ("`%V")
   std::string_view label;
+  void (*handler)(Visit&) = nullptr;   // none: the menu is shown again
+  bool leaves = false;                 // the menu ends after the handler
 };
 void MenuRows(Visit& v, std::span<const MenuItem> menu, int labelColour);
 // A blank line, "       Enter Choice: ", one key, a blank line; the key upper-cased.
 char Prompt(Visit& v);
+
+// ---------------------------------------------------------------- menu.cpp
+// An inner menu (a shop, an office, a counter): the screen above the rows,
+// the rows, and the prompt that reads the key.  The runner draws it, reads
+// one key, runs that row's handler, and goes round again until a leaving
+// row, until `stays` says no (thrown out), the player dies or the visit
+// has ended.  A key no row names shows the menu again.
+struct Menu {
+  void (*draw)(Visit&) = nullptr;      // header and narrative; none: nothing
+  std::span<const MenuItem> rows;
+  int labelColour = 2;
+  char (*prompt)(Visit&) = Prompt;     // reads one key, upper-cased
+  // Asked once before the menu is shown: false turns the player away (the
+  // check shows its own refusal).
+  bool (*enter)(Visit&) = nullptr;
+  // Asked after every handler: false ends the menu.
+  bool (*stays)(Visit&) = nullptr;
+};
+// The MenuKey a menu row's key gives ("`%V" gives V).
+[[nodiscard]] char MenuKeyOf(std::string_view key);
+// The row whose key a MenuKey is, or none.
+[[nodiscard]] const MenuItem* FindMenuRow(std::span<const MenuItem> rows, char key);
+// One round's screen: the draw, the rows and the prompt; the key upper-cased.
+char ShowMenu(Visit& v, const Menu& menu);
+// Runs `menu` until it ends; returns the key of the row that left it (0 when
+// it was left otherwise).
+char RunMenu(Visit& v, const Menu& menu);
 
 // ---------------------------------------------------------------- files.cpp
 // The error numbers a file error carries into the error log.

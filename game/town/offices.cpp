@@ -18,7 +18,6 @@
 // caught at it, or who gets too familiar, is thrown out for the rest of the
 // day (ThrownOutOfTownHall).  Both flags are cleared by the new-day reset.
 //
-// Rolls come through a Draw, so that tests can script them.
 #include "game/town/town.h"
 
 #include <array>
@@ -314,46 +313,38 @@ void IrisPeek(Visit& v) {
 
 // ---------------------------------------------------------------- Sharky's cottage
 
-// The offices' fixed menus.
-constexpr MenuItem kSharkyMenu[] = {
-    {"S", "harky, I deserve a better title and Social Position"},
+namespace {
+
+void OfficeViewStats(Visit& v) { ViewStats(v); }
+
+// A: the questions, until R; then the cottage is left.
+void SharkyQuestions(Visit& v) {
+  while (AskSharky(v) != 'R') {
+  }
+}
+
+constexpr MenuItem kSharkyRows[] = {
+    {"S", "harky, I deserve a better title and Social Position", StatusChange},
+    // The duel challenge belongs to the player fights.
     {"I", "would Like to challenge another player to a `4DUEL`2, Sharky!"},
-    {"A", "sk sharky a question"},
-    {"`%V", "iew Yourself"},
-    {"`@R", "eturn to town"},
+    {"A", "sk sharky a question", SharkyQuestions, true},
+    {"`%V", "iew Yourself", OfficeViewStats},
+    {"`@R", "eturn to town", nullptr, true},
 };
 
-constexpr MenuItem kTownHallMenu[] = {
-    {"I", "ris, who else is on the Island"},
-    {"A", "sk Iris for an official name change"},
-    {"G", "et more personal with Iris"},
-    {"W", "ait until Iris has her back turned..."},
-    {"`%V", "iew Yourself"},
-    {"`@R", "eturn to town"},
-};
-
-constexpr MenuItem kIrisTalkMenu[] = {
-    {"H", "ow did a pretty girl like you end up on this island?"},
-    {"A", "re you and Ridev Iverid Eduroro seeing each other?"},
-    {"T", "ell me about Ridev Iverid Eduroro..."},
-    {"W", "hat about Sharky?..."},
-    {"I", "ris, Were alone... Will you sleep with me?"},
-    {"`@R", "eturn to town hall"},
-};
-
-constexpr MenuItem kIrisAwayMenu[] = {
-    {"P", "lunder through her purse"},
-    {"T", "ake a peak at information on other players"},
-    {"W", "ait until Iris returns"},
-};
-
-char SharkyMenu(Visit& v) {
+void SharkyScreen(Visit& v) {
   OfficeScreen(v, "SHARKYS");
   OfficeLines(v, 14, kSharkyWelcome);
   WriteColouredLine(v, "");
-  MenuRows(v, kSharkyMenu, 2);
-  return Prompt(v);
 }
+
+constexpr Menu kSharkyMenu{SharkyScreen, kSharkyRows};
+
+}  // namespace
+
+char SharkyMenu(Visit& v) { return ShowMenu(v, kSharkyMenu); }
+
+void Sharkys(Visit& v) { (void)RunMenu(v, kSharkyMenu); }
 
 char AskSharky(Visit& v) {
   OfficeScreen(v, "SHARKYS");
@@ -428,22 +419,6 @@ void StatusChange(Visit& v) {
   Pause(v);
 }
 
-void Sharkys(Visit& v) {
-  for (;;) {
-    switch (SharkyMenu(v)) {
-      case 'S': StatusChange(v); break;
-      case 'I': break;   // the duel challenge belongs to the player fights
-      case 'A':
-        while (AskSharky(v) != 'R') {
-        }
-        return;
-      case 'V': ViewStats(v); break;
-      case 'R': return;
-      default: break;
-    }
-  }
-}
-
 // ---------------------------------------------------------------- guild training
 
 
@@ -495,13 +470,31 @@ void GuildTraining(Visit& v) {
 
 // ---------------------------------------------------------------- the town hall
 
-char TownHallMenu(Visit& v) {
-  if (GetStat(v, Stat::ThrownOutOfTownHall) == 1) {
-    v.door.SetColour(14);
-    WriteColouredLine(v, "       Iris is still mad at you.  Maybe you should come back tommorow.");
-    Pause(v);
-    return 'R';
-  }
+namespace {
+
+bool TownHallOpen(Visit& v) {
+  if (GetStat(v, Stat::ThrownOutOfTownHall) != 1) return true;
+  v.door.SetColour(14);
+  WriteColouredLine(v, "       Iris is still mad at you.  Maybe you should come back tommorow.");
+  Pause(v);
+  return false;
+}
+
+bool TownHallStays(Visit& v) { return GetStat(v, Stat::ThrownOutOfTownHall) != 1; }
+
+void TownHallNameChange(Visit& v) { EnterHandle(v, v.slot); }
+void TownHallList(Visit& v) { ListPlayers(v); }
+
+constexpr MenuItem kTownHallRows[] = {
+    {"I", "ris, who else is on the Island", TownHallList},
+    {"A", "sk Iris for an official name change", TownHallNameChange},
+    {"G", "et more personal with Iris", TalkToIris},
+    {"W", "ait until Iris has her back turned...", IrisAway},
+    {"`%V", "iew Yourself", OfficeViewStats},
+    {"`@R", "eturn to town", nullptr, true},
+};
+
+void TownHallDraw(Visit& v) {
   OfficeScreen(v, "TOWN HALL");
   v.door.SetColour(14);
   WriteColouredLine(v, "       Iris, Ridev Iverid Eduroro' personal secretary, looks up from her");
@@ -511,105 +504,108 @@ char TownHallMenu(Visit& v) {
   v.door.SetColour(2);
   WriteColouredLine(v, "       You decide to");
   WriteColouredLine(v, "");
-  MenuRows(v, kTownHallMenu, 2);
-  return Prompt(v);
 }
 
-void TalkToIris(Visit& v) {
-  for (;;) {
-    OfficeScreen(v, "TOWN HALL");
-    v.door.SetColour(14);
-    WriteColouredLine(v, "       Iris is such an interesting person, you feel that you would");
-    WriteColouredLine(v, "       like to know more about her.  But, what do you say....");
-    WriteColouredLine(v, "");
-    MenuRows(v, kIrisTalkMenu, 2);
-    const char key = Prompt(v);
-    static const std::array<std::pair<char, std::array<std::string_view, 4>>, 4> kAnswers{{
-        {'H',
-         {"       \"Zavured captured the ship I was sailing on.  He could have done",
-          "       anything with us, but he spared me, and in time he gave me this",
-          "       post.  I have been here ever since.\"", ""}},
-        {'A',
-         {"       \"Heavens, no!  He is a married man.  He lives with his wife, who",
-          "       is somewhat of a healer, in the elaborate house at the edge of",
-          "       town.\"", ""}},
-        {'T',
-         {"       \"Everyone fears him, and he is rich beyond counting, yet he is a",
-          "       chivalrous man.  He founded this community, he buried his loot",
-          "       all over the island, and he is free with his gold to those who",
-          "       serve him well.\""}},
-        {'W',
-         {"       \"Sharky is Zavured' best friend.  He is loyal to him, and he",
-          "       would do anything for him.\"", "", ""}},
-    }};
-    if (key == 'R') return;
-    if (key == 'I') {
-      OfficeScreen(v, "TOWN HALL");
-      v.door.SetColour(14);
-      WriteColouredLine(v, "       You scoundrel, Im not that kind of girl! (SLAP) \"Help!! HELP!!!\"");
-      WriteColouredLine(v, "       Several of Ridev Iverid Eduroro Crew come to Iris rescue and");
-      WriteColouredLine(v, "       bodily throw you into the street.");
-      Pause(v);
-      SetStat(v, Stat::ThrownOutOfTownHall, 1);
-      return;
-    }
-    for (const auto& [k, lines] : kAnswers) {
-      if (k != key) continue;
-      OfficeScreen(v, "TOWN HALL");
-      v.door.SetColour(14);
-      for (std::string_view line : lines)
-        if (!line.empty()) WriteColouredLine(v, line);
-      Pause(v);
-    }
+constexpr Menu kTownHallMenu{TownHallDraw, kTownHallRows, 2, Prompt, TownHallOpen, TownHallStays};
+
+// Iris's answers to the four friendly questions.
+constexpr std::array<std::array<std::string_view, 4>, 4> kIrisAnswers{{
+    {"       \"Zavured captured the ship I was sailing on.  He could have done",
+     "       anything with us, but he spared me, and in time he gave me this",
+     "       post.  I have been here ever since.\"", ""},
+    {"       \"Heavens, no!  He is a married man.  He lives with his wife, who",
+     "       is somewhat of a healer, in the elaborate house at the edge of",
+     "       town.\"", ""},
+    {"       \"Everyone fears him, and he is rich beyond counting, yet he is a",
+     "       chivalrous man.  He founded this community, he buried his loot",
+     "       all over the island, and he is free with his gold to those who",
+     "       serve him well.\""},
+    {"       \"Sharky is Zavured' best friend.  He is loyal to him, and he",
+     "       would do anything for him.\"", "", ""},
+}};
+
+template <size_t Answer>
+void IrisAnswer(Visit& v) {
+  OfficeScreen(v, "TOWN HALL");
+  v.door.SetColour(14);
+  for (std::string_view line : kIrisAnswers[Answer])
+    if (!line.empty()) WriteColouredLine(v, line);
+  Pause(v);
+}
+
+void IrisSlap(Visit& v) {
+  OfficeScreen(v, "TOWN HALL");
+  v.door.SetColour(14);
+  WriteColouredLine(v, "       You scoundrel, Im not that kind of girl! (SLAP) \"Help!! HELP!!!\"");
+  WriteColouredLine(v, "       Several of Ridev Iverid Eduroro Crew come to Iris rescue and");
+  WriteColouredLine(v, "       bodily throw you into the street.");
+  Pause(v);
+  SetStat(v, Stat::ThrownOutOfTownHall, 1);
+}
+
+constexpr MenuItem kIrisTalkRows[] = {
+    {"H", "ow did a pretty girl like you end up on this island?", IrisAnswer<0>},
+    {"A", "re you and Ridev Iverid Eduroro seeing each other?", IrisAnswer<1>},
+    {"T", "ell me about Ridev Iverid Eduroro...", IrisAnswer<2>},
+    {"W", "hat about Sharky?...", IrisAnswer<3>},
+    {"I", "ris, Were alone... Will you sleep with me?", IrisSlap, true},
+    {"`@R", "eturn to town hall", nullptr, true},
+};
+
+void IrisTalkDraw(Visit& v) {
+  OfficeScreen(v, "TOWN HALL");
+  v.door.SetColour(14);
+  WriteColouredLine(v, "       Iris is such an interesting person, you feel that you would");
+  WriteColouredLine(v, "       like to know more about her.  But, what do you say....");
+  WriteColouredLine(v, "");
+}
+
+constexpr Menu kIrisTalkMenu{IrisTalkDraw, kIrisTalkRows};
+
+void IrisPurse(Visit& v) {
+  if (Random(v, 2) == 0) {
+    ThrownOut(v, "       You Scoundrel, get out of my purse! Help!! HELP!!  Several of Zarer",
+              "       Ruvovo Zavured Crew come to her rescue and bodily throw you out ");
+    return;
   }
+  const int sum = Random(v, 1000) + 1;
+  v.door.SetColour(14);
+  WriteColouredLine(v, "You find " + LongToText(sum) + " gold pieces in her purse");
+  AddPurse(v, Purse::Gold, sum);
+  Pause(v);
 }
 
-
-void IrisAway(Visit& v) {
-  for (;;) {
-    OfficeScreen(v, "TOWN HALL");
-    v.door.SetColour(14);
-    WriteColouredLine(v, "       \"I have to run out for a minute. Keep an eye on things for me.\"");
-    WriteColouredLine(v, "       Iris leaves the office.  Now is your chance! You decide to");
-    WriteColouredLine(v, "");
-    MenuRows(v, kIrisAwayMenu, 2);
-    const char key = Prompt(v);
-    if (key == 'W') return;
-    if (key == 'P') {
-      if (Random(v, 2) == 0) {
-        ThrownOut(v, "       You Scoundrel, get out of my purse! Help!! HELP!!  Several of Zarer",
-                  "       Ruvovo Zavured Crew come to her rescue and bodily throw you out ");
-        return;
-      }
-      const int sum = Random(v, 1000) + 1;
-      v.door.SetColour(14);
-      WriteColouredLine(v, "You find " + LongToText(sum) + " gold pieces in her purse");
-      AddPurse(v, Purse::Gold, sum);
-      Pause(v);
-    } else if (key == 'T') {
-      if (Random(v, 3) == 0) {
-        ThrownOut(v, "       You Scoundrel, get out of my files! Help!! HELP!! Several of Zarer",
-                  "       Ruvovo Zavured Crew come to her rescue and bodily throw you out");
-        return;
-      }
-      IrisPeek(v);
-    }
+void IrisFiles(Visit& v) {
+  if (Random(v, 3) == 0) {
+    ThrownOut(v, "       You Scoundrel, get out of my files! Help!! HELP!! Several of Zarer",
+              "       Ruvovo Zavured Crew come to her rescue and bodily throw you out");
+    return;
   }
+  IrisPeek(v);
 }
 
-void TownHall(Visit& v) {
-  for (;;) {
-    const char key = TownHallMenu(v);
-    if (GetStat(v, Stat::ThrownOutOfTownHall) == 1) return;
-    switch (key) {
-      case 'I': ListPlayers(v); break;
-      case 'A': EnterHandle(v, v.slot); break;
-      case 'G': TalkToIris(v); break;
-      case 'W': IrisAway(v); break;
-      case 'V': ViewStats(v); break;
-      case 'R': return;
-      default: break;
-    }
-    if (GetStat(v, Stat::ThrownOutOfTownHall) == 1) return;
-  }
+constexpr MenuItem kIrisAwayRows[] = {
+    {"P", "lunder through her purse", IrisPurse},
+    {"T", "ake a peak at information on other players", IrisFiles},
+    {"W", "ait until Iris returns", nullptr, true},
+};
+
+void IrisAwayDraw(Visit& v) {
+  OfficeScreen(v, "TOWN HALL");
+  v.door.SetColour(14);
+  WriteColouredLine(v, "       \"I have to run out for a minute. Keep an eye on things for me.\"");
+  WriteColouredLine(v, "       Iris leaves the office.  Now is your chance! You decide to");
+  WriteColouredLine(v, "");
 }
+
+constexpr Menu kIrisAwayMenu{IrisAwayDraw, kIrisAwayRows, 2, Prompt, nullptr, TownHallStays};
+
+}  // namespace
+
+char TownHallMenu(Visit& v) { return TownHallOpen(v) ? ShowMenu(v, kTownHallMenu) : 'R'; }
+
+void TalkToIris(Visit& v) { (void)RunMenu(v, kIrisTalkMenu); }
+
+void IrisAway(Visit& v) { (void)RunMenu(v, kIrisAwayMenu); }
+
+void TownHall(Visit& v) { (void)RunMenu(v, kTownHallMenu); }

@@ -108,16 +108,12 @@ void ShopScreen(Visit& v, std::string_view title, int dividerColour = 7) {
   Divider(v, "=+", dividerColour);
 }
 
-char ShopMenu(Visit& v, const ShopLook& look, std::string_view item) {
-  ShopScreen(v, look.shopTitle, 6);
-  WriteColouredLine(v, "");
-  MenuRow(v, "B", std::string("uy ") + std::string(item), 2);
-  MenuRow(v, "S", std::string("ell ") + std::string(item), 2);
-  MenuRow(v, "V", "iew Yourself...", 2);
-  MenuRow(v, "R", "eturn to the Guilds", 2);
+// The menus' own prompt: no blank line before it, and the screen is
+// cleared once the key is read.
+char ShopPrompt(Visit& v) {
   WriteColouredLine(v, "");
   WriteColoured(v, "       Enter Choice : ");
-  char key = UpperKey(v.door.WaitKey());
+  const char key = UpperKey(v.door.WaitKey());
   v.door.ClearScreen();
   return key;
 }
@@ -197,8 +193,6 @@ bool ShopMaySell(Visit& v, const ShopLook& look, Stat indexField, int32_t price)
 
 }  // namespace
 
-char WeaponShopMenu(Visit& v) { return ShopMenu(v, kWeaponShop, "weapon"); }
-char ArmourShopMenu(Visit& v) { return ShopMenu(v, kArmourShop, "armor"); }
 
 void BuyWeapon(Visit& v) {
   const EquipmentTables& t = v.equipment;
@@ -305,27 +299,41 @@ void SellArmour(Visit& v) {
   ChangeArmourBonus(v.roster, v.slot, 0);
 }
 
-// The shops' own rounds: the menu until R, each key's dialogue between.
-void WeaponShop(Visit& v) {
-  for (;;) {
-    switch (WeaponShopMenu(v)) {
-      case 'B': BuyWeapon(v); break;
-      case 'S': SellWeapon(v); break;
-      case 'V': ViewStats(v); break;
-      case 'R': return;
-      default: break;
-    }
-  }
+// The shops' menus: B buys, S sells, V views yourself, R goes back to the
+// guilds.
+namespace {
+
+void ShopViewStats(Visit& v) { ViewStats(v); }
+
+constexpr MenuItem kWeaponShopRows[] = {
+    {"B", "uy weapon", BuyWeapon},
+    {"S", "ell weapon", SellWeapon},
+    {"V", "iew Yourself...", ShopViewStats},
+    {"R", "eturn to the Guilds", nullptr, true},
+};
+constexpr MenuItem kArmourShopRows[] = {
+    {"B", "uy armor", BuyArmour},
+    {"S", "ell armor", SellArmour},
+    {"V", "iew Yourself...", ShopViewStats},
+    {"R", "eturn to the Guilds", nullptr, true},
+};
+
+void ShopWeaponScreen(Visit& v) {
+  ShopScreen(v, kWeaponShop.shopTitle, 6);
+  WriteColouredLine(v, "");
+}
+void ShopArmourScreen(Visit& v) {
+  ShopScreen(v, kArmourShop.shopTitle, 6);
+  WriteColouredLine(v, "");
 }
 
-void ArmourShop(Visit& v) {
-  for (;;) {
-    switch (ArmourShopMenu(v)) {
-      case 'B': BuyArmour(v); break;
-      case 'S': SellArmour(v); break;
-      case 'V': ViewStats(v); break;
-      case 'R': return;
-      default: break;
-    }
-  }
-}
+constexpr Menu kWeaponShopMenu{ShopWeaponScreen, kWeaponShopRows, 2, ShopPrompt};
+constexpr Menu kArmourShopMenu{ShopArmourScreen, kArmourShopRows, 2, ShopPrompt};
+
+}  // namespace
+
+char WeaponShopMenu(Visit& v) { return ShowMenu(v, kWeaponShopMenu); }
+char ArmourShopMenu(Visit& v) { return ShowMenu(v, kArmourShopMenu); }
+
+void WeaponShop(Visit& v) { (void)RunMenu(v, kWeaponShopMenu); }
+void ArmourShop(Visit& v) { (void)RunMenu(v, kArmourShopMenu); }

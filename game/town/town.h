@@ -8,6 +8,8 @@
 //   offices.cpp     Sharky's cottage and the promotions, the guild training
 //                   area, the town hall
 //   island_claim.cpp the island claim of a new Ship Master
+//   town_places.cpp  the main gate, the main street and the guilds
+//   docks.cpp        the warehouse and docks area
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,23 @@
 
 #include "game/combat/combat.h"
 #include "game/data/roster.h"
+#include "game/places.h"
 
 struct Visit;
+
+// The town's places.
+namespace Location {
+inline constexpr Place MainGate{"MainGate"};
+inline constexpr Place MainStreet{"MainStreet"};
+inline constexpr Place Guilds{"Guilds"};
+inline constexpr Place WarehouseArea{"WarehouseArea"};
+}  // namespace Location
+
+// ---------------------------------------------------------------- town_places.cpp
+[[nodiscard]] const PlaceTable& TownPlaces();
+
+// ---------------------------------------------------------------- docks.cpp
+[[nodiscard]] const PlaceTable& DocksPlaces();
 
 // ---------------------------------------------------------------- itemoffer.cpp
 

@@ -5,61 +5,61 @@
 #include <set>
 
 #include "game/combat/combat.h"
+#include "game/town/town.h"
 #include "tests/visit/visit_fixture.h"
 
 namespace {
 
 using testing::HasSubstr;
 using visittest::VisitRig;
-using L = Location;
 
-const char* NameOf(Location l) {
-  static const char* kNames[] = {"MainGate",        "MainStreet",       "Guilds",
-                                 "WarehouseArea",   "DeadEndPath",      "DeadEndPathLost",
-                                 "CaveEntrance",    "CaveEntranceLost", "VillageOutskirts",
-                                 "VillageOutskirtsLost", "NativeVillage", "FireCircle",
-                                 "ChiefsHut",       "ZavuredHouseFront", "ZavuredHouseBack",
-                                 "ZavuredShip",     "TheJungle",        "Lost",
-                                 "Jungle",          "Caverns",          "End"};
-  return kNames[static_cast<int>(l)];
+namespace L = Location;
+
+std::string NameOf(Place l) { return std::string(l.id); }
+
+// Every screen and every route of every subject, straight from the tables.
+std::vector<const LocationScreen*> AllScreens() {
+  std::vector<const LocationScreen*> screens;
+  for (const PlaceTable* t : PlaceTables())
+    for (const LocationScreen& s : t->screens) screens.push_back(&s);
+  return screens;
+}
+std::vector<const Route*> AllRoutes() {
+  std::vector<const Route*> routes;
+  for (const PlaceTable* t : PlaceTables())
+    for (const Route& r : t->routes) routes.push_back(&r);
+  return routes;
 }
 
-// The keys the screens drawn elsewhere show.
-const std::vector<std::pair<Location, std::string>> kOtherScreensKeys = {
-    {L::TheJungle, "TFSLVGA"}, {L::Lost, "TFSVGA"}, {L::Jungle, "ELVS"}, {L::Caverns, "ELVS"}};
-
 TEST(NavigationTable, EveryKeyAScreenShowsHasItsOwnRow) {
-  std::vector<std::pair<Location, std::string>> screens = kOtherScreensKeys;
-  for (const LocationScreen& s : LocationScreens()) {
-    std::string keys;
-    for (const MenuItem& item : s.menu) keys.push_back(MenuKeyOf(item.key));
-    screens.emplace_back(s.where, keys);
-  }
-  for (const auto& [where, keys] : screens)
-    for (char key : keys) {
-      const Route* route = FindRoute(where, key);
-      ASSERT_NE(route, nullptr) << NameOf(where) << " " << key;
-      EXPECT_EQ(route->key, key) << NameOf(where) << " " << key;
+  for (const LocationScreen* s : AllScreens())
+    for (const MenuItem& item : s->menu) {
+      const char key = MenuKeyOf(item.key);
+      const Route* route = FindRoute(s->where, key);
+      ASSERT_NE(route, nullptr) << NameOf(s->where) << " " << key;
+      EXPECT_EQ(route->key, key) << NameOf(s->where) << " " << key;
     }
 }
 
 TEST(NavigationTable, EveryRowLeadsToAPlaceThatIsDrawn) {
-  std::set<Location> drawn = {L::TheJungle, L::Lost, L::Jungle, L::Caverns};
-  for (const LocationScreen& s : LocationScreens()) drawn.insert(s.where);
-  for (const Route& r : NavigationTable()) {
-    EXPECT_TRUE(drawn.count(r.from)) << NameOf(r.from);
-    EXPECT_TRUE(drawn.count(r.next)) << NameOf(r.from) << " " << r.key << " -> " << NameOf(r.next);
+  std::set<Place> drawn;
+  for (const LocationScreen* s : AllScreens()) EXPECT_TRUE(drawn.insert(s->where).second) << "two screens for " << NameOf(s->where);
+  for (const Route* r : AllRoutes()) {
+    EXPECT_TRUE(drawn.count(r->from)) << NameOf(r->from);
+    EXPECT_TRUE(drawn.count(r->next)) << NameOf(r->from) << " " << r->key << " -> " << NameOf(r->next);
   }
 }
 
 TEST(NavigationTable, NoLocationHasTwoRowsForOneKey) {
-  std::set<std::pair<Location, char>> seen;
-  for (const Route& r : NavigationTable())
-    EXPECT_TRUE(seen.insert({r.from, r.key}).second) << NameOf(r.from) << " " << r.key;
+  std::set<std::pair<Place, char>> seen;
+  for (const Route* r : AllRoutes())
+    EXPECT_TRUE(seen.insert({r->from, r->key}).second) << NameOf(r->from) << " " << r->key;
 }
 
 TEST(Locations, EveryScreenFollowsTheLayout) {
-  for (const LocationScreen& s : LocationScreens()) {
+  for (const LocationScreen* screen : AllScreens()) {
+    if (screen->narrative.empty()) continue;   // a fight screen: a look of its own
+    const LocationScreen& s = *screen;
     VisitRig rig("x");
     (void)DrawLocation(rig.v(), s);
     std::vector<std::string> lines = rig.Lines();
@@ -82,11 +82,11 @@ TEST(Locations, EveryScreenFollowsTheLayout) {
 
 struct WayCase {
   const char* name;
-  Location from;
+  Place from;
   char key;
   int knowledge;
   int roll;
-  Location expected;   // End: one of the lost places
+  Place expected;   // End: one of the lost places
 };
 
 class WayTest : public testing::TestWithParam<WayCase> {};
@@ -96,9 +96,9 @@ TEST_P(WayTest, GoesWhereTheRollSays) {
   VisitRig rig("xxxxxxxx");
   rig.AddPlayer("Ann", "Bonny", "Annie");
   SetStat(rig.v(), Stat::Knowledge, c.knowledge);
-  Location next = NavigationStep(rig.v(), c.from, c.key, c.roll);
+  Place next = NavigationStep(rig.v(), c.from, c.key, c.roll);
   if (c.expected == L::End) {
-    static const std::set<Location> kLostPlaces = {L::VillageOutskirtsLost, L::CaveEntranceLost, L::Jungle,
+    static const std::set<Place> kLostPlaces = {L::VillageOutskirtsLost, L::CaveEntranceLost, L::Jungle,
                                                    L::Lost, L::DeadEndPathLost};
     EXPECT_TRUE(kLostPlaces.count(next)) << NameOf(next);
   } else {
@@ -126,9 +126,9 @@ TEST(WayTest, WithNoKnowledgeEveryLostPlaceComesUp) {
   VisitRig rig;
   rig.AddPlayer("Ann", "Bonny", "Annie");
   SetStat(rig.v(), Stat::Knowledge, 0);
-  std::set<Location> seen;
+  std::set<Place> seen;
   for (int i = 0; i < 300; ++i) seen.insert(NavigationStep(rig.v(), L::TheJungle, 'T', 1));
-  EXPECT_EQ(seen, (std::set<Location>{L::VillageOutskirtsLost, L::CaveEntranceLost, L::Jungle, L::Lost,
+  EXPECT_EQ(seen, (std::set<Place>{L::VillageOutskirtsLost, L::CaveEntranceLost, L::Jungle, L::Lost,
                                       L::DeadEndPathLost}));
 }
 
@@ -151,10 +151,10 @@ TEST(Crossroads, TheScreenDrawsARollFrom1To1000AfterTheKey) {
 
 struct StepCase {
   const char* name;
-  Location from;
+  Place from;
   std::string keys;    // the key, then whatever its screens read
   std::function<void(Visit&)> setup;
-  Location expected;
+  Place expected;
   const char* shown;   // a text that must show, or ""
 };
 
@@ -270,7 +270,7 @@ TEST(MainStreet, TheChurchKeyDrawsTheStreetAgainInsideTheScreen) {
 struct WakeCase {
   int lodging;
   const char* title;
-  Location first;
+  Place first;
 };
 
 class WakeUpTest : public testing::TestWithParam<WakeCase> {};
