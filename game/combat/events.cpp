@@ -9,9 +9,14 @@
 // is the jungle's light green and the caverns' light blue, numbers white.
 // Every event ends with a wait for a key unless it says otherwise.
 //
+// The events are rows of two tables: the narrative and the gains (each
+// with its base, its spread and its message) for the plain ones, a handler
+// for the few that ask a question.
+//
 // The trinket and weapon swaps go through the town's item routine, which
 // takes the old bonus off before it adds the new one.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "game/combat/combat.h"
@@ -416,171 +421,135 @@ void CaveWeapon(Visit& v) {
   Pause(v);
 }
 
+// ------------------------------------------------------------ the tables
+
+// A gain of an event: a stats word or a purse field raised by base plus
+// Random(spread) (no draw for a spread of 0), or set to base; shown as the
+// lead, the number in white and the tail, or not at all for an empty lead.
+struct EventGain {
+  enum class To : uint8_t { Nothing, Stat, Purse } to = To::Nothing;
+  int field = 0;
+  int base = 0;
+  int spread = 0;
+  bool set = false;
+  std::string_view lead;
+  std::string_view tail;
+};
+
+constexpr EventGain Raise(Stat field, int base, int spread, std::string_view lead,
+                          std::string_view tail) {
+  return {EventGain::To::Stat, static_cast<int>(field), base, spread, false, lead, tail};
+}
+constexpr EventGain Raise(Purse field, int base, int spread, std::string_view lead,
+                          std::string_view tail) {
+  return {EventGain::To::Purse, static_cast<int>(field), base, spread, false, lead, tail};
+}
+constexpr EventGain SetTo(Stat field, int value, std::string_view lead) {
+  return {EventGain::To::Stat, static_cast<int>(field), value, 0, true, lead, ""};
+}
+
+// One event: its narrative in the terrain's colour, then its gains in
+// order, then a key; or, for the events that ask a question, its handler,
+// which does all of that itself.
+struct WildEvent {
+  std::array<std::string_view, 4> lines{};   // unused lines are empty
+  std::array<EventGain, 2> gains{};
+  void (*handler)(Visit&) = nullptr;
+};
+
+void EventGainApply(Visit& v, int colour, const EventGain& gain) {
+  if (gain.to == EventGain::To::Nothing) return;
+  const int amount = gain.base + (gain.spread > 0 ? Random(v, gain.spread) : 0);
+  if (!gain.lead.empty()) EventNumberLine(v, colour, gain.lead, amount, gain.tail);
+  if (gain.to == EventGain::To::Purse) {
+    AddPurse(v, static_cast<Purse>(gain.field), amount);
+  } else if (gain.set) {
+    SetStat(v, static_cast<Stat>(gain.field), amount);
+  } else {
+    AddStat(v, static_cast<Stat>(gain.field), amount);
+  }
+}
+
+// Drawn 1..10; any number outside 1..9 reads the tenth row.
+constexpr std::array<WildEvent, 10> kJungleEvents{{
+    {{"       Hidden by creepers you find the entrance of an old tomb.  Its",
+      "       stone door stands open and the air inside is cool and dry;"},
+     {Raise(Purse::Gold, 10, 8000, "       after a brief search, you find ", " gold pieces")}},
+    {{"       Beside the trail lie the bones of a less fortunate adventurer.",
+      "       His money pouch still hangs from his belt."},
+     {Raise(Purse::Gold, 10, 5000, "       When you open it, you find ", " gold pieces")}},
+    {{"       You come across a Mongowa Tree heavy with ripe fruit.  The natives",
+      "       say its fruit makes a man stronger.  You eat your fill."},
+     {Raise(Stat::MaxHitPoints, 1, 2, "       You gain ", " Hit Points.")}},
+    {{"       You meet a friendly native gathering roots.  Over a pipe he tells",
+      "       you of the paths, rivers and hidden places of the island."},
+     {Raise(Stat::Knowledge, 10, 100, "       You gain ", " knowledge of the island points.")}},
+    {{"       The ground gives way beneath your feet and you tumble into a",
+      "       deep gorge.  Bruised and bleeding you climb out hours later,",
+      "       a good deal wiser about where you put your feet."},
+     {Raise(Purse::Experience, 50, 450, "       You gain ", " experience."),
+      SetTo(Stat::HitPoints, 1, "       Your hit points have been reduced to ")}},
+    {{"       ******** ADRENALINE RUSH ********",
+      "       You feel you could go on exploring like this for hours.",
+      "       You gain 3 more fights for today."},
+     {Raise(Stat::JungleFightsLeft, 3, 0, "", "")}},
+    {{"       From behind the bushes you watch a group of natives bathing at",
+      "       the river.  You learn much from their talk before you slip away."},
+     {Raise(Purse::Experience, 10, 200, "       You gain ", " experience."),
+      Raise(Stat::Knowledge, 10, 100, "       You gain ", " knowledge about the island")}},
+    {{"       You find an old tomb half buried in the jungle floor, but",
+      "       grave robbers have been here before you.  It is empty."}},
+    {{}, {}, JungleRuins},
+    {{}, {}, JungleLeprechaun},
+}};
+
+constexpr std::array<WildEvent, 10> kCaveEvents{{
+    {{"       Behind a pile of loose stones at the side of the"},
+     {Raise(Purse::Gold, 10, 800, "       passage, you find a small chest with ", " gold pieces")}},
+    {{"       A narrow crack in the wall opens into a small cave where",
+      "       pirates once hid their treasure."},
+     {Raise(Purse::Gold, 10, 500, "       After exploring it you recover ", " gold pieces")}},
+    {{"       You find an underground river of clear cold water.  You drink",
+      "       deeply and feel your strength grow."},
+     {Raise(Stat::MaxHitPoints, 1, 2, "       You gain ", " Hit Points.")}},
+    {{"       The walls of this cave are covered in ancient drawings.  They",
+      "       show the coasts, the rivers and the paths of the island."},
+     {Raise(Stat::Knowledge, 10, 100, "       You gain ", " knowledge of the island points.")}},
+    {{"       **************** CAVE - IN ****************",
+      "       The roof of the tunnel comes down around you.  It takes you",
+      "       hours to dig yourself out of the rubble."},
+     {Raise(Purse::Experience, 50, 450, "       You gain ", " experience."),
+      SetTo(Stat::HitPoints, 1, "       Your hit points have been reduced to ")}},
+    {{"       Your lantern fuel is lasting longer than you expected.",
+      "       You gain 2 more fights for today."},
+     {Raise(Stat::CavernFightsLeft, 2, 0, "", "")}},
+    {{}, {}, CaveSwordsman},
+    {{"       You find a treasure cave, but someone has emptied it long",
+      "       before you.  Only a few broken crates remain."}},
+    {{}, {}, CaveSkeleton},
+    {{}, {}, CaveWeapon},
+}};
+
+void EventRun(Visit& v, const std::array<WildEvent, 10>& events, int number, int colour) {
+  EventStart(v);
+  const WildEvent& event = events[static_cast<size_t>(number >= 1 && number <= 9 ? number - 1 : 9)];
+  if (event.handler) {
+    event.handler(v);
+    return;
+  }
+  v.door.SetColour(colour);
+  for (std::string_view line : event.lines)
+    if (!line.empty()) WriteColouredLine(v, line);
+  for (const EventGain& gain : event.gains) EventGainApply(v, colour, gain);
+  Pause(v);
+}
+
 }  // namespace
 
 void JungleEvents(Visit& v) { JungleEvent(v, Random(v, 10) + 1); }
 
 void CaveEvents(Visit& v) { CaveEvent(v, Random(v, 10) + 1); }
 
-void JungleEvent(Visit& v, int number) {
-  EventStart(v);
-  switch (number) {
-    case 1: {
-      const int gold = Random(v, 8000) + 10;
-      EventLines(v, kJungleText,
-                 {"       Hidden by creepers you find the entrance of an old tomb.  Its",
-                  "       stone door stands open and the air inside is cool and dry;"});
-      EventNumberLine(v, kJungleText, "       after a brief search, you find ", gold,
-                      " gold pieces");
-      AddPurse(v, Purse::Gold, gold);
-      break;
-    }
-    case 2: {
-      const int gold = Random(v, 5000) + 10;
-      EventLines(v, kJungleText,
-                 {"       Beside the trail lie the bones of a less fortunate adventurer.",
-                  "       His money pouch still hangs from his belt."});
-      EventNumberLine(v, kJungleText, "       When you open it, you find ", gold,
-                      " gold pieces");
-      AddPurse(v, Purse::Gold, gold);
-      break;
-    }
-    case 3: {
-      const int gain = Random(v, 2) + 1;
-      EventLines(v, kJungleText,
-                 {"       You come across a Mongowa Tree heavy with ripe fruit.  The natives",
-                  "       say its fruit makes a man stronger.  You eat your fill."});
-      EventNumberLine(v, kJungleText, "       You gain ", gain, " Hit Points.");
-      AddStat(v, Stat::MaxHitPoints, gain);
-      break;
-    }
-    case 4: {
-      const int gain = Random(v, 100) + 10;
-      EventLines(v, kJungleText,
-                 {"       You meet a friendly native gathering roots.  Over a pipe he tells",
-                  "       you of the paths, rivers and hidden places of the island."});
-      EventNumberLine(v, kJungleText, "       You gain ", gain, " knowledge of the island points.");
-      AddStat(v, Stat::Knowledge, gain);
-      break;
-    }
-    case 5: {
-      const int gain = Random(v, 450) + 50;
-      EventLines(v, kJungleText,
-                 {"       The ground gives way beneath your feet and you tumble into a",
-                  "       deep gorge.  Bruised and bleeding you climb out hours later,",
-                  "       a good deal wiser about where you put your feet."});
-      EventNumberLine(v, kJungleText, "       You gain ", gain, " experience.");
-      AddPurse(v, Purse::Experience, gain);
-      EventNumberLine(v, kJungleText, "       Your hit points have been reduced to ", 1, "");
-      SetStat(v, Stat::HitPoints, 1);
-      break;
-    }
-    case 6:
-      EventLines(v, kJungleText,
-                 {"       ******** ADRENALINE RUSH ********",
-                  "       You feel you could go on exploring like this for hours.",
-                  "       You gain 3 more fights for today."});
-      AddStat(v, Stat::JungleFightsLeft, 3);
-      break;
-    case 7: {
-      const int experience = Random(v, 200) + 10;
-      EventLines(v, kJungleText,
-                 {"       From behind the bushes you watch a group of natives bathing at",
-                  "       the river.  You learn much from their talk before you slip away."});
-      EventNumberLine(v, kJungleText, "       You gain ", experience, " experience.");
-      AddPurse(v, Purse::Experience, experience);
-      const int knowledge = Random(v, 100) + 10;
-      EventNumberLine(v, kJungleText, "       You gain ", knowledge, " knowledge about the island");
-      AddStat(v, Stat::Knowledge, knowledge);
-      break;
-    }
-    case 8:
-      EventLines(v, kJungleText,
-                 {"       You find an old tomb half buried in the jungle floor, but",
-                  "       grave robbers have been here before you.  It is empty."});
-      break;
-    case 9:
-      JungleRuins(v);
-      return;
-    default:
-      JungleLeprechaun(v);
-      return;
-  }
-  Pause(v);
-}
+void JungleEvent(Visit& v, int number) { EventRun(v, kJungleEvents, number, kJungleText); }
 
-void CaveEvent(Visit& v, int number) {
-  EventStart(v);
-  switch (number) {
-    case 1: {
-      const int gold = Random(v, 800) + 10;
-      EventLines(v, kCaveText,
-                 {"       Behind a pile of loose stones at the side of the"});
-      EventNumberLine(v, kCaveText, "       passage, you find a small chest with ", gold,
-                      " gold pieces");
-      AddPurse(v, Purse::Gold, gold);
-      break;
-    }
-    case 2: {
-      const int gold = Random(v, 500) + 10;
-      EventLines(v, kCaveText,
-                 {"       A narrow crack in the wall opens into a small cave where",
-                  "       pirates once hid their treasure."});
-      EventNumberLine(v, kCaveText, "       After exploring it you recover ", gold,
-                      " gold pieces");
-      AddPurse(v, Purse::Gold, gold);
-      break;
-    }
-    case 3: {
-      const int gain = Random(v, 2) + 1;
-      EventLines(v, kCaveText,
-                 {"       You find an underground river of clear cold water.  You drink",
-                  "       deeply and feel your strength grow."});
-      EventNumberLine(v, kCaveText, "       You gain ", gain, " Hit Points.");
-      AddStat(v, Stat::MaxHitPoints, gain);
-      break;
-    }
-    case 4: {
-      const int gain = Random(v, 100) + 10;
-      EventLines(v, kCaveText,
-                 {"       The walls of this cave are covered in ancient drawings.  They",
-                  "       show the coasts, the rivers and the paths of the island."});
-      EventNumberLine(v, kCaveText, "       You gain ", gain, " knowledge of the island points.");
-      AddStat(v, Stat::Knowledge, gain);
-      break;
-    }
-    case 5: {
-      const int gain = Random(v, 450) + 50;
-      EventLines(v, kCaveText,
-                 {"       **************** CAVE - IN ****************",
-                  "       The roof of the tunnel comes down around you.  It takes you",
-                  "       hours to dig yourself out of the rubble."});
-      EventNumberLine(v, kCaveText, "       You gain ", gain, " experience.");
-      AddPurse(v, Purse::Experience, gain);
-      EventNumberLine(v, kCaveText, "       Your hit points have been reduced to ", 1, "");
-      SetStat(v, Stat::HitPoints, 1);
-      break;
-    }
-    case 6:
-      EventLines(v, kCaveText,
-                 {"       Your lantern fuel is lasting longer than you expected.",
-                  "       You gain 2 more fights for today."});
-      AddStat(v, Stat::CavernFightsLeft, 2);
-      break;
-    case 7:
-      CaveSwordsman(v);
-      return;
-    case 8:
-      EventLines(v, kCaveText,
-                 {"       You find a treasure cave, but someone has emptied it long",
-                  "       before you.  Only a few broken crates remain."});
-      break;
-    case 9:
-      CaveSkeleton(v);
-      return;
-    default:
-      CaveWeapon(v);
-      return;
-  }
-  Pause(v);
-}
+void CaveEvent(Visit& v, int number) { EventRun(v, kCaveEvents, number, kCaveText); }
