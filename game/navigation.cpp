@@ -318,7 +318,6 @@ void NavigationLoop(Visit& v, Location start) {
         key = ShowLocation(v, here);
         break;
     }
-    v.menuKey = key;
     here = NavigationStep(v, here, key, lostRoll);
   }
 }

@@ -1,10 +1,9 @@
 // One visit, one context.
 //
-// Everything a visit holds that the old program kept in process-wide values:
-// the caller's line, the names the board gave, the roster and the caller's
-// slot, the log-on flags, the loaded tables and the random generator.  Every
-// operation of the game takes a Visit& first; there are no mutable globals,
-// so a test builds a visit around a scripted line.
+// Everything a visit holds: the caller's line, the names the board gave, the
+// roster and the caller's slot, the log-on flags, the loaded tables and the
+// random generator.  Every operation of the game takes a Visit& first; there
+// are no mutable globals, so a test builds a visit around a scripted line.
 #pragma once
 
 #include <memory>
@@ -30,8 +29,6 @@ struct Visit {
   bool entered = false;    // from here on every end of the visit saves
   bool leave = false;      // declined to join, or the game is full
   bool killedToday = false;
-  bool churchVisited = false;
-  char menuKey = 0;
   int marketKind = 1;         // 2 while the treasure fleet is in town (the news roll-over)
   CreatureTables creatures;   // the current Level's creatures (LoadCreatureTables)
 
