@@ -145,10 +145,7 @@ void Configure(doorkit::Door& door, const std::string& dir);
 
 // ---------------------------------------------------------------- reset.cpp
 
-// The player and news files a reset deletes, in order, then the players'
-// island locations files I1.TXT..I50.TXT.
-[[nodiscard]] std::vector<std::string> ResetFileNames();
-// The two confirmations and the deletion.
+// The two confirmations and the deletion of tesk::ResetFileNames().
 void ResetGame(doorkit::Door& door, const std::string& dir);
 
 }  // namespace teskcfg

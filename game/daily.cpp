@@ -56,7 +56,7 @@ void NewsRollOver(Visit& v, const LogDate& today) {
   SeedRandom(v.rng, v.door.caller().node != 0 ? v.door.caller().node : v.door.settings().node);
   std::string todayText = DateText(today);
 
-  NewsLock lock;
+  FileLock lock(NewsLockPath());
   DailyHeading heading = DailyReadHeading();
   if (heading.exists) {
     v.marketKind = heading.market == "2" ? 2 : 1;

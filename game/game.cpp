@@ -21,7 +21,6 @@ constexpr size_t kGameNameLength = 30;
 
 void GameStart(Visit& v) {
   v.entered = false;
-  v.churchVisited = false;
   v.door.SetBackground(0);
   const doorkit::CallerInfo& caller = v.door.caller();
   SeedRandom(v.rng, caller.node != 0 ? caller.node : v.door.settings().node);

@@ -3,7 +3,6 @@
 // Sections, by file:
 //   entry.cpp      RunGame: the kit opens the door from the command line
 //   game.cpp       the visit flow (start, title screen) and EndVisit
-//   save_hook.cpp  the steps the roster and the rest of the visit fill in
 #pragma once
 
 #include <functional>
@@ -64,7 +63,9 @@ struct EndVisitOptions {
 // Returns the process status: non-zero after a run-time error.
 int EndVisit(Visit& v, const doorkit::VisitEnded& how, const EndVisitOptions& options);
 
-// ---------------------------------------------------------------- save_hook.cpp
+// ---------------------------------------------------------------- default steps
+// A run's steps when GameRun leaves them empty, defined with their subjects
+// (game/data/rosterfiles.cpp, game/visitflow.cpp).
 // Saves the roster of a caller who had entered.
 void SaveVisit(Visit& v);
 // The player list offered by L on the title screen.

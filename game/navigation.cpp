@@ -83,7 +83,6 @@ void NavigationLoop(Visit& v, Place start) {
   Place here = start;
   while (here != L::End && !v.ended) {
     const char key = ShowLocation(v, here);
-    v.menuKey = key;
     here = NavigationStep(v, here, key);
   }
 }

@@ -18,11 +18,6 @@
 // saves second is told and chooses again.
 #include "game/play.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <fstream>
-#include <unistd.h>
-
 #include "game/console/console.h"
 #include "game/visit.h"
 
@@ -35,38 +30,11 @@ constexpr std::string_view kReservedHandles[] = {
     "CAPTAIN ZAVURED", "CAPT. ZAVURED",        "KELBO QUASTELL", "MIRELL QUASTELL", "ZAVURED",
 };
 
-constexpr const char* kBlackIsleFile = "Black.txt";
-constexpr const char* kDefaultRuler = "Captian Death";
+// The Black Isle's ruler in a new game, as the handle screen writes it.
+constexpr std::string_view kFirstRuler = "Captian Death";
 
 constexpr std::string_view kHandleTaken = "`7       Sorry, There is already someone here by that name.";
 constexpr std::string_view kHandleTakenByOther = "`7       Sorry! There is already someone here by that name.";
-
-// The first line of the Black Isle file, creating the file with the
-// default ruler when there is none.
-std::string NewPlayerRulerLine() {
-  std::string path = GamePath(kBlackIsleFile);
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::string line;
-    std::getline(in, line);
-    if (in.bad()) FileError(errno, FileOp::Read, std::string("read ") + kBlackIsleFile);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-  }
-  if (errno != ENOENT) FileError(errno, FileOp::Read, std::string("open ") + kBlackIsleFile);
-  // O_EXCL: when another node creates it at the same moment, theirs stands.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    std::string text = std::string(kDefaultRuler) + "\r\n";
-    ssize_t n = ::write(fd, text.data(), text.size());
-    int err = errno;
-    ::close(fd);
-    if (n != static_cast<ssize_t>(text.size())) FileError(n < 0 ? err : 0, FileOp::Write, "write Black.txt");
-  } else if (errno != EEXIST) {
-    FileError(errno, FileOp::Write, std::string("create ") + kBlackIsleFile);
-  }
-  return kDefaultRuler;
-}
 
 void NewPlayerHandleScreen(Visit& v) {
   static constexpr std::string_view kExample = "`4Hello `3How `2Are `1You `#Doing`%?";
@@ -181,8 +149,7 @@ void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::stri
 void EnterHandle(Visit& v, int a) {
   for (;;) {
     NewPlayerHandleScreen(v);
-    std::string ruler = NormaliseName(NewPlayerRulerLine());
-    ruler = NormaliseName(ruler.substr(0, ruler.find('.')));
+    const std::string ruler = NormaliseName(BlackIsleRuler(kFirstRuler));
     WriteColoured(v, "       By what Name do you wish to be known? : ");
     std::string raw = v.door.ReadLine(20);
     std::string typed = NormaliseName(raw);

@@ -1,10 +1,9 @@
 // One visit, one context.
 //
-// Everything a visit holds that the old program kept in process-wide values:
-// the caller's line, the names the board gave, the roster and the caller's
-// slot, the log-on flags, the loaded tables and the random generator.  Every
-// operation of the game takes a Visit& first; there are no mutable globals,
-// so a test builds a visit around a scripted line.
+// Everything a visit holds: the caller's line, the names the board gave, the
+// roster and the caller's slot, the log-on flags, the loaded tables and the
+// random generator.  Every operation of the game takes a Visit& first; there
+// are no mutable globals, so a test builds a visit around a scripted line.
 #pragma once
 
 #include <memory>
@@ -32,8 +31,7 @@ struct Visit {
   bool killedToday = false;
   bool ended = false;      // the visit has ended inside a place (a room taken): menus unwind
   int lostRoll = 0;        // the crossroads' way roll, drawn after their key
-  bool churchVisited = false;
-  char menuKey = 0;
+  bool churchVisited = false;   // the church's gift, once a visit
   int marketKind = 1;         // 2 while the treasure fleet is in town (the news roll-over)
   CreatureTables creatures;   // the current Level's creatures (LoadCreatureTables)
   Draw draw;                  // the dice: empty for the generator, or a test's script

@@ -2,8 +2,8 @@
 //
 // The switches come first and fill DoorSettings; the control file's keyword
 // lines then override them, line by line, through the one keyword table of
-// controlfile.h.  Both readers are forgiving where the old DOS files were
-// loose (case, blanks, comments, a Ctrl-Z at the end, numbers that are not
+// controlfile.h.  Both readers are forgiving where hand-edited and DOS-made
+// files are loose (case, blanks, comments, a Ctrl-Z at the end, numbers that are not
 // numbers) and strict only where a wrong guess would start the door the
 // wrong way: an unknown BBSTYPE word, a STATUS other than ON or OFF, a node
 // outside 1..255, a name suffix that could reach outside the game directory,

@@ -3,8 +3,8 @@
 //
 // Slots in use stay 1..count without gaps, and a player's mailbox
 // ("M<n>.Txt") and island locations file ("I<n>.TXT") are named after the
-// slot, so removing a player moves every later player down one place and
-// renames their files with them.  The caller holds the roster lock on a
+// slot (tesk::kSlotFiles lists every such file), so removing a player moves
+// every later player down one place and renames their files with them.  The caller holds the roster lock on a
 // freshly read roster and saves it at once, so that the renamed files and
 // the saved roster always agree.
 #include "game/data/roster.h"
@@ -65,13 +65,8 @@ bool ShouldPurge(std::string_view lastPlayed, const LogDate& today) {
   return !(storedMonth == previousMonth && today.day <= storedDay);
 }
 
-std::string MailboxName(int slot) { return "M" + std::to_string(slot) + ".Txt"; }
-
-std::string IslandFileName(int slot) { return "I" + std::to_string(slot) + ".TXT"; }
-
 void DeleteSlotFiles(const std::string& directory, int slot) {
-  PurgeDelete(directory, MailboxName(slot));
-  PurgeDelete(directory, IslandFileName(slot));
+  for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
 }
 
 void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) {
@@ -81,8 +76,8 @@ void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) 
   for (int j = slot + 1; j <= count; ++j) {
     SlotOf(roster, j - 1) = SlotOf(roster, j);
     SetStat(roster, j - 1, Stat::SlotNumber, j - 1);
-    PurgeMoveFile(directory, MailboxName(j), MailboxName(j - 1));
-    PurgeMoveFile(directory, IslandFileName(j), IslandFileName(j - 1));
+    for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
+      PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
   }
   PlayerSlot& last = SlotOf(roster, count);
   last.names.fill(kBlankName);

@@ -16,10 +16,14 @@
 //   roster.cpp      layout, encode/decode, blank and new-player values,
 //                   CountPlayers, the word and purse accessors, item bonuses,
 //                   the bounds applied at load, the level repair
-//   rosterfiles.cpp the roster lock, LoadRoster, SaveVisit, the merge,
-//                   WithRosterLock and JoinNewPlayer
+//   sharedfiles.cpp FileLock, the one lock of every shared file, and the
+//                   reader of the Black Isle's ruler
+//   rosterfiles.cpp LoadRoster, SaveVisit, the merge, WithRosterLock and
+//                   JoinNewPlayer
 //   purge.cpp       who is purged, and removing a slot with its files
 //   equipment.cpp   the weapon, armour, ship and fort tables and their files
+//
+// The names of the game's files are shared/gamefiles.h's.
 #pragma once
 
 #include <array>
@@ -30,12 +34,50 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/gamefiles.h"
+
 struct Visit;
 struct LogDate;
 
+using tesk::IslandFileName;
+using tesk::kNamesFile;
+using tesk::kPurseFile;
+using tesk::kRosterLockFile;
+using tesk::kStatsFile;
+using tesk::MailboxName;
+
+// ---------------------------------------------------------------- sharedfiles.cpp
+
+// An exclusive flock on a lock file beside the data it guards, held from
+// construction to destruction, so that one node at a time reads and
+// replaces that data.  The lock file is created when missing; one that
+// another user created without write access for us is opened read-only
+// (flock needs no write access).  Failing to open or lock it is a run-time
+// error.  The lock is on a file of its own, not on the data, because the
+// data is replaced by renames while the lock is held.  Never hold one while
+// waiting for a key.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);   // waits for the lock
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// The ruler of the Black Isle: the first line of "Black.txt" up to its first
+// full stop (the game writes the conqueror's name with one), colour codes
+// kept.  A missing file is created holding `firstRuler` as its one line (the
+// places that read it start the game with their own wording of the first
+// ruler); when another node creates it at the same moment, theirs stands.
+// File errors end the visit.
+[[nodiscard]] std::string BlackIsleRuler(std::string_view firstRuler);
+
 // ---------------------------------------------------------------- roster.cpp
 
-inline constexpr int kSlotCount = 50;
+inline constexpr int kSlotCount = tesk::kPlayerSlots;
 
 inline constexpr int kNameCount = 15;
 inline constexpr int kNameLength = 20;        // characters of a stored name
@@ -54,11 +96,6 @@ inline constexpr int kPurseFileBytes = kSlotCount * kPurseSlotBytes;
 static_assert(kNamesSlotBytes == 315 && kNamesFileBytes == 15750);
 static_assert(kStatsSlotBytes == 160 && kStatsFileBytes == 8000);
 static_assert(kPurseSlotBytes == 20 && kPurseFileBytes == 1000);
-
-// The three player files, as the game creates them.
-inline constexpr const char* kNamesFile = "playern.dat";
-inline constexpr const char* kStatsFile = "players1.dat";
-inline constexpr const char* kPurseFile = "players2.dat";
 
 // The 15 names of a slot.
 enum class NameField : int {
@@ -353,21 +390,6 @@ bool RepairLevel(PlayerRoster& roster, int slot);
 
 // ---------------------------------------------------------------- rosterfiles.cpp
 
-// The roster lock: an exclusive flock on "players.lck" beside the roster
-// files, held by one node at a time while it reads and replaces them.  Never
-// hold it while waiting for a key: use WithRosterLock.
-class RosterLock {
- public:
-  explicit RosterLock(const std::string& directory);   // waits for the lock
-  ~RosterLock();
-  RosterLock(const RosterLock&) = delete;
-  RosterLock& operator=(const RosterLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-inline constexpr const char* kRosterLockFile = "players.lck";
-
 // Reads the three files of `directory` (the caller holds the lock).  A
 // complete set of temporary files left by an interrupted save is finished
 // first, an incomplete one deleted.  When one of the files does not exist,
@@ -460,17 +482,15 @@ void SaveVisit(Visit& v);
 // after the stored day.
 [[nodiscard]] bool ShouldPurge(std::string_view lastPlayed, const LogDate& today);
 
-// "M<n>.Txt" and "I<n>.TXT".
-[[nodiscard]] std::string MailboxName(int slot);
-[[nodiscard]] std::string IslandFileName(int slot);
-
-// Removes the player in `slot` (1..count): the player's mailbox and island
-// file are deleted, every later slot in use moves down one place (its
-// SlotNumber word becoming its new number) with its mailbox and island file
-// renamed down, and the last slot of the run becomes blank.  File errors end
+// Removes the player in `slot` (1..count): the player's files named after
+// the slot (tesk::kSlotFiles: the mailbox and the island file) are deleted,
+// every later slot in use moves down one place (its SlotNumber word
+// becoming its new number) with its files renamed down, and the last slot
+// of the run becomes blank.  File errors end
 // the visit.  The caller holds the roster lock and saves at once.
 void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot);
-// Deletes the mailbox and island file of a slot where they exist.
+// Deletes the files named after a slot (the mailbox, the island file) where
+// they exist.
 void DeleteSlotFiles(const std::string& directory, int slot);
 // The purge of players not seen for about a month, scanning slots 1..count
 // once (a player who moves into a removed place waits for a later log-on).

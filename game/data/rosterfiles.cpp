@@ -2,7 +2,7 @@
 // game directory, each one fixed-size record, shared by every node.
 //
 // Every read and every replacement of the files happens under the roster
-// lock, an exclusive flock on "players.lck" beside them.  A save re-reads
+// lock, a FileLock on "players.lck" beside them.  A save re-reads
 // the files under the lock and merges this visit's changes into what is on
 // disk (MergeRoster), so that two nodes playing at once both keep what they
 // did.  The files are replaced through "<name>.tmp" files: all three are
@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +31,7 @@
 
 namespace {
 
-constexpr const char* kRosterMarker = "players.ok";
+using tesk::kRosterMarker;
 
 struct RosterFile {
   const char* name;
@@ -308,26 +307,6 @@ bool MergedByDifference(Purse field) {
   return false;
 }
 
-RosterLock::RosterLock(const std::string& directory) {
-  const std::string path = RosterJoin(directory, kRosterLockFile);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  // A lock file another user created without write access for us still
-  // locks: flock needs no write access.
-  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) FileError(errno, FileOp::Write, "open " + path);
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    int err = errno;
-    ::close(fd_);
-    fd_ = -1;
-    FileError(err, FileOp::Write, "lock " + path);
-  }
-}
-
-RosterLock::~RosterLock() {
-  if (fd_ >= 0) ::close(fd_);   // closing releases the flock
-}
-
 PlayerRoster ReadRosterFiles(const std::string& directory) { return RosterRead(directory, true); }
 
 PlayerRoster ReadRosterFilesForSave(const std::string& directory) { return RosterRead(directory, false); }
@@ -342,7 +321,7 @@ void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster) 
 }
 
 PlayerRoster LoadRoster(const std::string& directory) {
-  RosterLock lock(directory);
+  FileLock lock(RosterJoin(directory, kRosterLockFile));
   return ReadRosterFiles(directory);
 }
 
@@ -388,7 +367,7 @@ bool RosterChangeUnderLock(Visit& v, const std::function<bool(PlayerRoster&)>& c
   PlayerRoster read, disk;
   bool saved = false;
   {
-    RosterLock lock(".");
+    FileLock lock(kRosterLockFile);
     read = ReadRosterFilesForSave(".");
     disk = read;
     MergeRoster(v.rosterAtLoad, v.roster, disk, v.slot);

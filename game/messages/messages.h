@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/exitlog.h"
+#include "shared/gamefiles.h"
 
 struct Visit;
 
@@ -23,26 +24,17 @@ struct Visit;
 // environment, and the sysop, who can, owns the clock anyway.
 [[nodiscard]] LogDate GameToday();
 
-inline constexpr std::string_view kTodayNews = "Tnews.txt";
-inline constexpr std::string_view kYesterdayNews = "Ynews.txt";
+using tesk::kNewsLockFile;
+using tesk::kTodayNews;
+using tesk::kYesterdayNews;
 // The line that separates the blocks of a news file.
 inline constexpr std::string_view kNewsSeparator = "`@.";
 
-// Holds the exclusive lock that every change of the news files takes: an
-// entry's append and the daily roll-over.  The lock is a flock on
-// "TNEWS.LCK" beside the news, not on "Tnews.txt" itself, because the
-// roll-over renames that file away while holding it.  Failing to open the
-// lock file is a run-time error.
-class NewsLock {
- public:
-  NewsLock();
-  ~NewsLock();
-  NewsLock(const NewsLock&) = delete;
-  NewsLock& operator=(const NewsLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
+// Every change of the news files (an entry's append, the daily roll-over)
+// holds the news lock: a FileLock on "TNEWS.LCK" beside the news, not on
+// "Tnews.txt" itself, because the roll-over renames that file away while
+// holding it.
+[[nodiscard]] std::string NewsLockPath();
 
 // The opening block of a new day's news for a market kind (1 or 2) and,
 // for kind 1, the weather roll 1..9; it ends with the separator.
@@ -51,7 +43,7 @@ class NewsLock {
 // Appends one entry to today's news under the news lock, in one write: the
 // separator first when the file exists, else the two heading lines (the
 // date and market kind 1) and no separator.  The caller holds no lock; the
-// *Locked form is for a caller that already holds the NewsLock.
+// *Locked form is for a caller that already holds the news lock.
 void AppendNews(const std::vector<std::string>& lines, const LogDate& today);
 void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& today);
 void AppendNews(Visit& v, const std::vector<std::string>& lines);

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "game/console/console.h"
@@ -21,8 +20,6 @@
 #include "game/visit.h"
 
 namespace {
-
-constexpr const char* kNewsLockFile = "TNEWS.LCK";
 
 // A handle as the news writes it: trailing blanks removed.
 std::string NewsName(std::string_view name) { return TrimRight(name); }
@@ -57,25 +54,7 @@ LogDate GameToday() {
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
-NewsLock::NewsLock() {
-  std::string path = GamePath(kNewsLockFile);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  // A lock file that a node running as another user created still locks:
-  // flock needs no write access.
-  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) FileError(errno, FileOp::Write, std::string("open ") + kNewsLockFile);
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    int err = errno;
-    ::close(fd_);
-    fd_ = -1;
-    FileError(err, FileOp::Write, std::string("lock ") + kNewsLockFile);
-  }
-}
-
-NewsLock::~NewsLock() {
-  if (fd_ >= 0) ::close(fd_);   // closing drops the flock
-}
+std::string NewsLockPath() { return GamePath(kNewsLockFile); }
 
 std::vector<std::string> NewsOpeningBlock(int marketKind, int weather) {
   if (marketKind == 2)
@@ -127,7 +106,7 @@ void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& toda
 }
 
 void AppendNews(const std::vector<std::string>& lines, const LogDate& today) {
-  NewsLock lock;
+  FileLock lock(NewsLockPath());
   AppendNewsLocked(lines, today);
 }
 

@@ -21,8 +21,6 @@
 #include "game/town/town.h"
 
 #include <array>
-#include <cerrno>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <vector>
@@ -153,22 +151,11 @@ void SharkyPositions(Visit& v) {
   }
 }
 
-// The ruler of the Black Isle is the first line of "Black.txt" up to its
-// first full stop (the conqueror's name is stored with one); a missing file
-// is created naming the first ruler.
-std::string SharkyBlackIsleRuler(Visit& v) {
-  const std::string path = GamePath("Black.txt");
-  if (!FileExists(v, "Black.txt")) ReplaceWholeFile(path, "`7Captian Death\r\n");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) FileError(errno, FileOp::Read, "reading Black.txt");
-  std::string ruler;
-  std::getline(in, ruler);
-  if (!ruler.empty() && ruler.back() == '\r') ruler.pop_back();
-  return ruler.substr(0, ruler.find('.'));
-}
+// The Black Isle's ruler in a new game, as Sharky's topic writes it.
+constexpr std::string_view kSharkysFirstRuler = "`7Captian Death";
 
 void SharkyBlackIsle(Visit& v) {
-  const std::string ruler = SharkyBlackIsleRuler(v);
+  const std::string ruler = BlackIsleRuler(kSharkysFirstRuler);
   v.door.SetColour(14);
   WriteColouredLine(v, "       \"The Black Island!  Stay away from it, mate, if you value your");
   WriteColouredLine(v, "       life.  It lies far out to sea, and its fortress is held by");

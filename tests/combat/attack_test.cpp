@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/combat/combat.h"
-#include "script.h"
+#include "tests/support/dice_script.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "config/teskcfg.h"
 #include "doorkit/doorkit.h"
+#include "tests/support/scratch.h"
 
 namespace cfgtest {
 
@@ -30,45 +31,16 @@ inline std::string Dos(std::initializer_list<std::string_view> lines) {
   return out;
 }
 
-// A fresh directory under /tmp, removed with everything in it at the end.
-class ScratchDir {
+// A fresh directory under /tmp, removed with everything in it at the end,
+// named as teskcfg takes its directory.
+class ScratchDir : public testsupport::ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "teskcfg-test-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-  void Write(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(*this / name, std::ios::binary);
-    out << bytes;
-  }
+  std::string path() const { return testsupport::ScratchDir::path().string(); }
   // The file under exactly this name, or nothing.
   std::optional<std::string> Read(std::string_view name) const {
-    std::ifstream in(*this / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!Has(name)) return std::nullopt;
+    return testsupport::ScratchDir::Read(name);
   }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
 };
 
 // A door whose keyboard is the given script; its screen is kept in memory.

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +18,8 @@
 #include "doorkit/doorkit.h"
 #include "game/data/roster.h"
 #include "game/visit.h"
+#include "tests/support/scratch.h"
+#include "tests/support/visit_rig.h"
 
 namespace datatest {
 
@@ -26,23 +28,15 @@ namespace fs = std::filesystem;
 class GameDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tesk-data-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    scratch_.emplace();
+    dir_ = scratch_->path().string();
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { scratch_.reset(); }
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
+  std::optional<testsupport::WorkDir> scratch_;
   std::string dir_;
-  fs::path old_;
 };
 
 inline std::string ReadAll(const std::string& path) {
@@ -113,16 +107,9 @@ int ErrorNumberOf(Call call) {
 
 // A visit over a silent line: the door is never asked for a key here.
 struct DataVisit {
-  std::unique_ptr<doorkit::Door> door;
-  std::unique_ptr<Visit> visit;
-  DataVisit() {
-    doorkit::CallerInfo caller;
-    caller.firstName = "Ann";
-    caller.lastName = "Bonny";
-    door = std::make_unique<doorkit::Door>(std::make_unique<doorkit::MemoryLine>(), doorkit::DoorSettings{},
-                                           caller);
-    visit = std::make_unique<Visit>(*door);
-  }
+  std::unique_ptr<doorkit::Door> door =
+      testsupport::MakeDoor(std::make_unique<doorkit::MemoryLine>(), {}, /*local=*/true, /*node=*/0);
+  std::unique_ptr<Visit> visit = std::make_unique<Visit>(*door);
   Visit& v() { return *visit; }
 };
 

@@ -7,14 +7,11 @@
 
 #include <regex>
 
-#include "tests/e2e/harness.h"
-#include "tests/e2e/scenarios.h"
-
-#ifdef TESK_HAVE_CONSOLE
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/visit.h"
-#endif
+#include "tests/e2e/harness.h"
+#include "tests/e2e/scenarios.h"
 
 namespace e2e {
 namespace {
@@ -78,8 +75,6 @@ TEST(Colour, NoColourSequenceGoesOutWhenColourIsOff) {
     }
   }
 }
-
-#ifdef TESK_HAVE_CONSOLE
 
 // A door over a line in memory, whose output the emulated terminal reads.
 struct Drawn {
@@ -176,8 +171,6 @@ TEST(Colour, TheColourHelpScreenDrawsItsTableAndExampleInTheirColours) {
   EXPECT_EQ(typedColumn, 8);
   EXPECT_EQ(shownColumn, 8);
 }
-
-#endif  // TESK_HAVE_CONSOLE
 
 }  // namespace
 }  // namespace e2e

@@ -11,27 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <regex>
 #include <string>
 
 #include "game/data/roster.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/scenarios.h"
+#include "tests/support/logon_steps.h"
 
 namespace {
 
 using namespace e2e;
-
-std::string TodayText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d%02d%04d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900);
-  return text;
-}
 
 // Jane Public of the DOOR.SYS fixture, already played today (so the new-day
 // reset leaves the figures as the scenario sets them), asleep at the docks.
@@ -53,16 +43,8 @@ std::vector<File> PlayerFiles(const Explorer& e) {
   SetStat(roster, 1, Stat::JungleFightsLeft, e.jungleFights);
   SetStat(roster, 1, Stat::CavernFightsLeft, e.cavernFights);
   SetPurse(roster, 1, Purse::Experience, e.experience);
-  SetPaddedName(roster, 1, NameField::LastPlayed, TodayText());
-  std::array<uint8_t, kNamesFileBytes> names{};
-  std::array<uint8_t, kStatsFileBytes> stats{};
-  std::array<uint8_t, kPurseFileBytes> purse{};
-  EncodeNames(roster, names);
-  EncodeStats(roster, stats);
-  EncodePurse(roster, purse);
-  auto bytes = [](const auto& a) { return std::string(a.begin(), a.end()); };
-  return {File{kNamesFile, bytes(names)}, File{kStatsFile, bytes(stats)},
-          File{kPurseFile, bytes(purse)}};
+  SetPaddedName(roster, 1, NameField::LastPlayed, DateTextDaysAgo(0));
+  return RosterFiles(roster);
 }
 
 // The player's slot as the door left it.
@@ -72,10 +54,7 @@ PlayerRoster SavedRoster(const Session& s) {
   EXPECT_TRUE(names && stats && purse);
   if (!names || !stats || !purse) return roster;
   EXPECT_EQ(names->size(), static_cast<size_t>(kNamesFileBytes));
-  DecodeNames(reinterpret_cast<const uint8_t*>(names->data()), roster);
-  DecodeStats(reinterpret_cast<const uint8_t*>(stats->data()), roster);
-  DecodePurse(reinterpret_cast<const uint8_t*>(purse->data()), roster);
-  return roster;
+  return testsupport::DecodeRosterFiles(*names, *stats, *purse);
 }
 
 Session StartExplorer(const Explorer& e, const char* seed) {

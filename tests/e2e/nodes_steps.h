@@ -64,28 +64,9 @@ inline void AddPlayer(PlayerRoster& r, int slot, const char* first, const char* 
   SetPurse(r, slot, Purse::Experience, experience);
 }
 
-// The roster's files, the tests' title and intro, and today's news already
-// rolled over for `today` (so that a log-on finds the day begun).
+// The game's files with today's news begun on the scenarios' calendar.
 inline std::vector<File> GameFiles(const PlayerRoster& r, const char* today = kToday) {
-  std::vector<File> files = visit::RosterFiles(r);
-  files.push_back(TestTitle());
-  files.push_back(visit::TestIntro());
-  files.push_back(File{"Tnews.txt", DosText({today, "1", "`$SUNNY", "`@."})});
-  return files;
-}
-
-// From the title screen to the docks, for a known player: the intro, the
-// log-on screens and the news, however many pages they take.
-inline testing::AssertionResult EnterToTheDocks(Session& s) {
-  if (auto r = s.WaitFor(kTestTitleMark); !r) return r;
-  s.Type("E");
-  if (auto r = s.WaitFor("TEST INTRO"); !r) return r;
-  s.Type(" ");
-  for (int page = 0; page < 12; ++page) {
-    if (s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA", 300ms)) return testing::AssertionSuccess();
-    s.Type(" ");
-  }
-  return s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA");
+  return e2e::GameFiles(r, today);
 }
 
 // From the docks to the main gate.

@@ -24,13 +24,7 @@ PlayerRoster Explorer(int level, int32_t experience, int32_t gold) {
   return r;
 }
 
-std::vector<File> GameFiles(const PlayerRoster& r) {
-  std::vector<File> files = RosterFiles(r);
-  files.push_back(TestTitle());
-  files.push_back(TestIntro());
-  files.push_back(File{"Tnews.txt", DosText({DateTextDaysAgo(0), "1", "`$SUNNY", "`@."})});
-  return files;
-}
+std::vector<File> GameFiles(const PlayerRoster& r) { return e2e::GameFiles(r, DateTextDaysAgo(0)); }
 
 // The files a session left that the next one starts from.
 std::vector<File> LeftBehind(const Session& s) {
@@ -40,12 +34,6 @@ std::vector<File> LeftBehind(const Session& s) {
   files.push_back(TestTitle());
   files.push_back(TestIntro());
   return files;
-}
-
-void LogOn(Session& s) {
-  VISIT_STEP(s, kTestTitleMark, "E");
-  VISIT_STEP(s, "TEST INTRO", " ");
-  VISIT_STEP(s, "You have been on today.", " ");
 }
 
 TEST(Shops, AMusketBoughtAndSoldBackAndATitleInTheNextDaysNews) {

@@ -2,15 +2,11 @@
 // a temporary directory that is the working directory for a test's length.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "doorkit/doorkit.h"
+#include "tests/support/scratch.h"
 
 namespace kittest {
 
@@ -34,27 +30,6 @@ inline std::string Sent(ScriptedDoor& d) {
   return out;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kit_testXXXXXX";
-    path_ = ::mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  void Enter() { std::filesystem::current_path(path_); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path old_;
-};
+using TempDir = testsupport::ScratchDir;
 
 }  // namespace kittest

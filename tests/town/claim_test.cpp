@@ -2,19 +2,13 @@
 // number, and a claim that outlives a dropped line.
 #include <gtest/gtest.h>
 
-#include "town_fixture.h"
+#include "tests/town/town_fixture.h"
 
 namespace {
 
 using towntest::Occurrences;
+using towntest::PrintTo;
 using towntest::Town;
-
-// Cases print as their sentence (gtest would dump their bytes otherwise).
-template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // The draws of one island: width, length, terrain, inhabitants, location,
 // then the four parts of the number.

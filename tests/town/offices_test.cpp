@@ -1,19 +1,13 @@
 // Sharky's promotions, the training area and the town hall.
 #include <gtest/gtest.h>
 
-#include "town_fixture.h"
+#include "tests/town/town_fixture.h"
 
 namespace {
 
 using towntest::Occurrences;
+using towntest::PrintTo;
 using towntest::Town;
-
-// Cases print as their sentence (gtest would dump their bytes otherwise).
-template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 constexpr const char* kRefusal = "Im sorry, The islanders Dont feel you have acomplished enough";
 

@@ -2,19 +2,13 @@
 // player record, the order of the checks, and the texts the player sees.
 #include <gtest/gtest.h>
 
-#include "town_fixture.h"
+#include "tests/town/town_fixture.h"
 
 namespace {
 
 using towntest::Occurrences;
+using towntest::PrintTo;
 using towntest::Town;
-
-// Cases print as their sentence (gtest would dump their bytes otherwise).
-template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 enum class Shop { Weapons, Armour };
 

@@ -10,32 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "console_fixture.h"
 #include "game/data/roster.h"
 #include "game/town/town.h"
 #include "game/visit.h"
-#include "script.h"
+#include "tests/console/console_fixture.h"
+#include "tests/support/dice_script.h"
+#include "tests/support/visit_rig.h"
 
 namespace towntest {
 
-struct Town {
-  consoletest::TempWorkDir dir;
-  consoletest::ConsoleVisit visit;
-
-  explicit Town(std::string keys = {}) : visit(std::move(keys)) {
-    Visit& v = visit.v();
-    v.firstName = "Ann";
-    v.lastName = "Bonny";
-    v.roster = BlankRoster();
-    SlotOf(v.roster, 1) = NewPlayerSlot(1, "Ann", "Bonny", "England", "`%Anne", 1, 500);
-    v.slot = 1;
-    v.count = 1;
-    v.entered = true;
-    v.equipment = DefaultEquipmentTables();
-    LoadCreatureTables(v, 1);
+struct Town : testsupport::PlayerRig {
+  explicit Town(std::string keys = {}) : PlayerRig(std::move(keys)) {
+    v().firstName = "Ann";
+    v().lastName = "Bonny";
+    v().equipment = DefaultEquipmentTables();
     SaveFiles();
   }
-  Visit& v() { return visit.v(); }
 
   // A second player, in the next slot; the caller stays in slot 1.
   int AddOther(const std::string& first, const std::string& handle) {
@@ -46,23 +36,12 @@ struct Town {
     return slot;
   }
   // The in-memory roster as the files on disk and the merge base.
-  void SaveFiles() {
-    (void)LoadRoster(".");   // creates the files the first time
-    WriteRosterFiles(".", v().roster);
-    v().rosterAtLoad = v().roster;
-  }
+  void SaveFiles() { testsupport::SaveRosterFiles(v()); }
 
-  void Type(std::string_view keys) { visit.line->Type(keys); }
-  int Stat(::Stat field) { return GetStat(v(), field); }
-  void Set(::Stat field, int value) { SetStat(v(), field, value); }
-  int32_t Purse(::Purse field) { return GetPurse(v(), field); }
+  void Type(std::string_view keys) { visit.Type(keys); }
   void SetPurseTo(::Purse field, int32_t value) { SetPurse(v(), field, value); }
   std::string Name(NameField field) { return GetName(v(), field); }
-  std::string Text() { return visit.Screen().text; }
-  void ClearOutput() {
-    visit.door->Flush();
-    visit.line->ClearOutput();
-  }
+  void ClearOutput() { visit.ClearOutput(); }
   // The lines of today's news, as on disk.
   std::vector<std::string> News() {
     std::vector<std::string> lines;
@@ -75,6 +54,15 @@ struct Town {
     return lines;
   }
 };
+
+// Cases print as their sentence (gtest would dump their bytes otherwise);
+// a test file takes it with `using towntest::PrintTo;` in the namespace of
+// its cases.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A test name from a case's sentence: letters and digits kept, the rest "_".
 struct CaseNamer {

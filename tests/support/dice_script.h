@@ -1,6 +1,7 @@
-// Scripted dice for the combat tests: a queue of values handed out in
-// order, each checked against the range asked for, so that a test fails at
-// once when the code draws in another order than the rule says.
+// Scripted dice for the tests of what rolls (combat, the town): a queue of
+// values handed out in order, each checked against the range asked for, so
+// that a test fails at once when the code draws in another order than the
+// rule says.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,0 +1,77 @@
+// The one lock of every file the nodes share, and the reader of the Black
+// Isle's ruler.
+#include "game/data/roster.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "game/console/console.h"
+
+FileLock::FileLock(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A lock file another user created without write access for us still
+  // locks: flock needs no write access.
+  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) FileError(errno, FileOp::Write, "open " + path);
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    FileError(err, FileOp::Write, "lock " + path);
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);   // closing releases the flock
+}
+
+namespace {
+
+// The text before the first full stop of a line.
+std::string BlackIsleName(std::string_view line) { return std::string(line.substr(0, line.find('.'))); }
+
+}  // namespace
+
+std::string BlackIsleRuler(std::string_view firstRuler) {
+  const std::string name = tesk::kBlackIsleFile;
+  const std::string path = GamePath(name);
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      std::string line;
+      char chunk[256];
+      for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          int err = errno;
+          ::close(fd);
+          FileError(err, FileOp::Read, "read " + name);
+        }
+        line.append(chunk, static_cast<size_t>(n));
+        if (n == 0 || line.find('\n') != std::string::npos) break;
+      }
+      ::close(fd);
+      line = line.substr(0, line.find('\n'));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return BlackIsleName(line);
+    }
+    if (errno != ENOENT) FileError(errno, FileOp::Read, "open " + name);
+    // O_EXCL: when another node creates it at the same moment, theirs
+    // stands, and is read on the next turn.
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      FileError(errno, FileOp::Write, "create " + name);
+    }
+    const std::string text = std::string(firstRuler) + "\r\n";
+    ssize_t n = ::write(fd, text.data(), text.size());
+    int err = errno;
+    ::close(fd);
+    if (n != static_cast<ssize_t>(text.size())) FileError(n < 0 ? err : 0, FileOp::Write, "write " + name);
+    return BlackIsleName(firstRuler);
+  }
+}

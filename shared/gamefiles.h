@@ -1,0 +1,98 @@
+// The files of the game directory, named once for the door and teskcfg: what
+// the game creates, what moves with a player's slot and what a reset
+// deletes all come from the lists here, so they cannot drift apart.
+//
+// Names are matched without regard to case wherever the game opens them;
+// the spellings here are the ones the game creates.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tesk {
+
+// The roster's slots; a per-slot file exists for slots 1..kPlayerSlots.
+inline constexpr int kPlayerSlots = 50;
+
+// What a reset of the game does with a file.
+enum class OnReset { Keep, Delete };
+
+// ---------------------------------------------------------------- whole files
+
+// The roster: names, words and long figures.
+inline constexpr const char* kNamesFile = "playern.dat";
+inline constexpr const char* kStatsFile = "players1.dat";
+inline constexpr const char* kPurseFile = "players2.dat";
+// The roster's lock, and the marker of a complete set of temporary files.
+inline constexpr const char* kRosterLockFile = "players.lck";
+inline constexpr const char* kRosterMarker = "players.ok";
+
+// Today's and yesterday's news, and their lock.
+inline constexpr std::string_view kTodayNews = "Tnews.txt";
+inline constexpr std::string_view kYesterdayNews = "Ynews.txt";
+inline constexpr const char* kNewsLockFile = "TNEWS.LCK";
+
+// The Black Isle: its first line names the island's ruler.
+inline constexpr const char* kBlackIsleFile = "Black.txt";
+// The mail's quote file and the conversation boards.
+inline constexpr const char* kQuoteFile = "MQ.TXT";
+inline constexpr std::array<const char*, 6> kBoardFiles{"NET.TXT", "GUTTED.TXT", "FIRE.TXT",
+                                                        "SONG.TXT", "BAR.TXT", "CHURCH.TXT"};
+inline constexpr const char* kErrorLog = "ERROR.LOG";
+
+struct GameFile {
+  std::string_view name;
+  OnReset reset;
+};
+// Every whole file the game keeps, the ones a reset deletes first and in the
+// order it deletes them: the roster, then the news (the game recreates them
+// at its next start).  The rest belong to the running game and stay, and so
+// do the equipment tables (their files and layout are the equipment
+// loader's), the control file and the launchers.
+inline constexpr std::array<GameFile, 17> kGameFiles{{
+    {kStatsFile, OnReset::Delete},
+    {kPurseFile, OnReset::Delete},
+    {kNamesFile, OnReset::Delete},
+    {kTodayNews, OnReset::Delete},
+    {kYesterdayNews, OnReset::Delete},
+    {kRosterLockFile, OnReset::Keep},
+    {kRosterMarker, OnReset::Keep},
+    {kNewsLockFile, OnReset::Keep},
+    {kBlackIsleFile, OnReset::Keep},
+    {kQuoteFile, OnReset::Keep},
+    {kBoardFiles[0], OnReset::Keep},
+    {kBoardFiles[1], OnReset::Keep},
+    {kBoardFiles[2], OnReset::Keep},
+    {kBoardFiles[3], OnReset::Keep},
+    {kBoardFiles[4], OnReset::Keep},
+    {kBoardFiles[5], OnReset::Keep},
+    {kErrorLog, OnReset::Keep},
+}};
+
+// ---------------------------------------------------------------- per-slot files
+
+// A file named after a player's slot: prefix, the slot number, suffix.  It
+// belongs to the player in that slot: it goes when the player is removed,
+// moves down with the player when an earlier one is, and a newcomer to the
+// slot starts without it.
+struct SlotFilePattern {
+  std::string_view prefix;
+  std::string_view suffix;
+  OnReset reset;   // island locations bought in one game mean nothing in the next
+};
+inline constexpr SlotFilePattern kMailbox{"M", ".Txt", OnReset::Keep};
+inline constexpr SlotFilePattern kIslandLocations{"I", ".TXT", OnReset::Delete};
+inline constexpr std::array<SlotFilePattern, 2> kSlotFiles{kMailbox, kIslandLocations};
+
+[[nodiscard]] std::string SlotFileName(const SlotFilePattern& pattern, int slot);
+// "M<n>.Txt" and "I<n>.TXT".
+[[nodiscard]] std::string MailboxName(int slot);
+[[nodiscard]] std::string IslandFileName(int slot);
+
+// What a reset deletes, in order: the whole files marked Delete, then each
+// per-slot pattern marked Delete for slots 1..kPlayerSlots.
+[[nodiscard]] std::vector<std::string> ResetFileNames();
+
+}  // namespace tesk

@@ -1,0 +1,76 @@
+// The end-to-end scenarios' way into the game: the files of a game a known
+// player logs on to (the roster, the tests' title and intro, today's news
+// already begun), today's date as the door writes it, and the steps from
+// the title screen to the first screen of play.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "game/data/roster.h"
+#include "tests/e2e/harness.h"
+#include "tests/e2e/scenarios.h"
+#include "tests/support/roster_files.h"
+
+namespace e2e {
+
+// The local date as MMDDYYYY, `daysBack` days ago.
+inline std::string DateTextDaysAgo(int daysBack) {
+  std::time_t when = std::time(nullptr) - static_cast<std::time_t>(daysBack) * 86400;
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d%02d%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return text;
+}
+
+inline std::vector<File> RosterFiles(const PlayerRoster& roster) {
+  const auto bytes = testsupport::EncodeRosterFiles(roster);
+  return {File{kNamesFile, bytes[0]}, File{kStatsFile, bytes[1]}, File{kPurseFile, bytes[2]}};
+}
+
+inline File TestIntro() { return File{"intro.tsk", "TEST INTRO: THE ISLAND AWAITS\r\n"}; }
+
+// The roster's files, the tests' title and intro, and the news already
+// rolled over for `today` (MMDDYYYY), so that a log-on finds the day begun.
+inline std::vector<File> GameFiles(const PlayerRoster& r, const std::string& today) {
+  std::vector<File> files = RosterFiles(r);
+  files.push_back(TestTitle());
+  files.push_back(TestIntro());
+  files.push_back(File{"Tnews.txt", DosText({today, "1", "`$SUNNY", "`@."})});
+  return files;
+}
+
+// Waits for `text`, then types `keys`.
+#define VISIT_STEP(session, text, keys)       \
+  do {                                        \
+    ASSERT_TRUE((session).WaitFor(text));     \
+    (session).Type(keys);                     \
+  } while (0)
+
+// From the title screen past the intro to the second visit of the day's
+// "You have been on today.", for a player who has played today.
+inline void LogOn(Session& s) {
+  VISIT_STEP(s, kTestTitleMark, "E");
+  VISIT_STEP(s, "TEST INTRO", " ");
+  VISIT_STEP(s, "You have been on today.", " ");
+}
+
+// From the title screen to the docks, for a known player: the intro, the
+// log-on screens and the news, however many pages they take.
+inline testing::AssertionResult EnterToTheDocks(Session& s) {
+  if (auto r = s.WaitFor(kTestTitleMark); !r) return r;
+  s.Type("E");
+  if (auto r = s.WaitFor("TEST INTRO"); !r) return r;
+  s.Type(" ");
+  for (int page = 0; page < 12; ++page) {
+    if (s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA", 300ms)) return testing::AssertionSuccess();
+    s.Type(" ");
+  }
+  return s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA");
+}
+
+}  // namespace e2e
