@@ -30,6 +30,11 @@ struct Visit {
   bool entered = false;    // from here on every end of the visit saves
   bool leave = false;      // declined to join, or the game is full
   bool killedToday = false;
+  bool firstDay = false;   // joined in this visit: the new player's values are the day's
+  // Held while the visit plays (one caller, one node).  Shared, so that the
+  // lock's deleter comes from where it was taken and code that only builds
+  // a Visit needs nothing of the data library.
+  std::shared_ptr<AwakeLock> awake;
   bool churchVisited = false;
   char menuKey = 0;
   int marketKind = 1;         // 2 while the treasure fleet is in town (the news roll-over)
