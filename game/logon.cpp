@@ -7,7 +7,8 @@
 // padded with), so a caller whose board sends a long or differently cased
 // name is still found.  The new-day reset repairs what a month of play can
 // push out of bounds, refills the day's allowances and clears the day's
-// flags; a second visit on the same day changes nothing.
+// flags; a second visit on the same day changes nothing.  A newcomer's first
+// day keeps the new player's values instead of the reset.
 #include "game/play.h"
 
 #include "game/console/console.h"
@@ -108,7 +109,9 @@ void CallerNewDay(Visit& v, int slot, const LogDate& today) {
   // A Level pushed out of its bounds (a damaged or edited file) is put
   // right at every log-on, not only on a new day.
   (void)RepairLevel(v.roster, slot);
-  bool seenToday = TrimRight(GetName(v.roster, slot, NameField::LastPlayed)) == todayText;
+  // A newcomer's record carries today's date from the moment it is saved,
+  // yet this is his first visit, not his second of the day.
+  bool seenToday = !v.firstDay && TrimRight(GetName(v.roster, slot, NameField::LastPlayed)) == todayText;
   if (seenToday) {
     v.door.SetColour(9);
     WriteColouredLine(v, "       Gullwrack: ");
@@ -127,7 +130,12 @@ void CallerNewDay(Visit& v, int slot, const LogDate& today) {
     }
     return;
   }
-  NewDayReset(v, slot, todayText);
+  if (v.firstDay) {
+    // The new player's values are already the first day's allowances.
+    SetName(v.roster, slot, NameField::LastPlayed, todayText);
+  } else {
+    NewDayReset(v, slot, todayText);
+  }
   NewsNewDay(v, GetName(v.roster, slot, NameField::Handle));
 }
 

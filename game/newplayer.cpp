@@ -10,15 +10,18 @@
 // name; nobody may take a blank one, or one that begins with "-" (the mail
 // reads such a line as a special delivery).
 //
-// The new record is saved at once under the roster lock; a mailbox or
-// island file left by a former holder of the slot goes in the same step, so
-// that nothing meant for someone else reaches the newcomer.  The handle is
-// checked once more there, against the players on disk: two newcomers on
-// two nodes may pick the same name at the same moment, and the one who
-// saves second is told and chooses again.
+// The new record is saved at once under the roster lock, with today's
+// date as the day it was last played (so no other node's purge takes it
+// for a month-old record), and the visit goes on to its first day; a
+// mailbox or island file left by a former holder of the slot goes in the
+// same step, so that nothing meant for someone else reaches the newcomer.
+// The handle is checked once more there, against the players on disk: two
+// newcomers on two nodes may pick the same name at the same moment, and the
+// one who saves second is told and chooses again.
 #include "game/play.h"
 
 #include "game/console/console.h"
+#include "game/messages/messages.h"
 #include "game/visit.h"
 
 namespace {
@@ -144,6 +147,7 @@ int PrivilegedCaller(Visit& v) {
 
 void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::string& last) {
   SlotOf(v.roster, slot) = NewPlayerSlot(slot, first, last, "", "", 0, 0);
+  SetName(v.roster, slot, NameField::LastPlayed, DateText(GameToday()));
 }
 
 void EnterHandle(Visit& v, int a) {
@@ -325,12 +329,19 @@ void CreatePlayer(Visit& v, const std::string& first, const std::string& last) {
   // whole visit with it already.  When another node's newcomer took the
   // handle meanwhile, nothing is saved: the caller is told, as on the
   // handle screen, and chooses another, keeping the flag and gender.
+  //
+  // The record is saved with today's date as its LastPlayed, in the form
+  // the new-day reset writes it: a record without a real date would look a
+  // month old to the purge of another node's log-on.
   for (;;) {
     PlayerSlot newcomer = SlotOf(v.roster, slot);
+    newcomer.names[static_cast<size_t>(NameField::LastPlayed)] = DateText(GameToday());
     SlotOf(v.roster, slot) = SlotOf(v.rosterAtLoad, slot);
     const std::string handle = NormaliseName(newcomer.names[static_cast<size_t>(NameField::Handle)]);
-    int placed =
-        JoinNewPlayer(v, newcomer, [&](const PlayerRoster& disk) { return NewPlayerHandleTaken(disk, handle); });
+    bool placedHere = false;
+    int placed = JoinNewPlayer(
+        v, newcomer, [&](const PlayerRoster& disk) { return NewPlayerHandleTaken(disk, handle); }, &placedHere);
+    v.firstDay = placedHere;
     if (placed != kJoinRefused) break;
     WriteColouredLine(v, kHandleTaken);
     Pause(v);

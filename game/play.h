@@ -33,10 +33,13 @@ struct Visit;
 
 // ---------------------------------------------------------------- visitflow.cpp
 
-// The title screen's E: the intro, the daily roll-over and purge, the
-// caller's lookup or joining, the log-on check, the visit's data, the
-// mailbox, today's news and the wake-up, then the navigation loop.  Returns
-// when the visit ends (the caller's game entry then runs EndVisit).
+// The title screen's E: the caller's awake lock (v.awake, held to the end
+// of the process; a caller already playing on another node is told so and
+// returns to the board, nothing read or written), the intro, the daily
+// roll-over and purge, the caller's lookup or joining, the log-on check, the
+// visit's data, the mailbox, today's news and the wake-up, then the
+// navigation loop.  Returns when the visit ends (the caller's game entry
+// then runs EndVisit).
 void PlayVisit(Visit& v);
 // The title screen's L: the ranked player list of the roster on disk.
 void ShowPlayerList(Visit& v);
@@ -54,7 +57,10 @@ void NewDayReset(Visit& v, int slot, const std::string& todayText);
 
 // The log-on check: "You have been on today." for a second visit, the
 // killed-today refusal (v.killedToday), or the new-day reset with its news
-// entry.
+// entry.  A newcomer who joined in this visit (v.firstDay) has his first
+// day: the news entry and today's LastPlayed, but no reset, so that the new
+// player's values (twice the jungle fights, the flag's extras for today)
+// are the day's allowances.
 void CallerNewDay(Visit& v, int slot, const LogDate& today);
 void CallerNewDay(Visit& v, int slot);
 
@@ -71,9 +77,11 @@ void CallerNewDay(Visit& v, int slot);
 // further ones as the first.  With no such line nobody is privileged.
 [[nodiscard]] int PrivilegedCaller(Visit& v);
 
-// The starting values of a new player in `slot`.
+// The starting values of a new player in `slot`, today's date (GameToday)
+// as LastPlayed.
 void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::string& last);
-// The join question and, on yes, the new player; saved at once.
+// The join question and, on yes, the new player; saved at once, with
+// today's date.  Sets v.firstDay when this visit's newcomer was placed.
 void CreatePlayer(Visit& v, const std::string& first, const std::string& last);
 void EnterHandle(Visit& v, int slot);
 void ChooseFlag(Visit& v, int slot);

@@ -32,6 +32,10 @@ struct Visit {
   bool ended = false;      // the visit has ended inside a place (a room taken): menus unwind
   int lostRoll = 0;        // the crossroads' way roll, drawn after their key
   bool churchVisited = false;   // the church's gift, once a visit
+  bool firstDay = false;   // joined in this visit: the new player's values are the day's
+  // Held while the visit plays (one caller, one node); released by the
+  // process's end, however it ends.
+  std::shared_ptr<AwakeLock> awake;
   int marketKind = 1;         // 2 while the treasure fleet is in town (the news roll-over)
   CreatureTables creatures;   // the current Level's creatures (LoadCreatureTables)
   Draw draw;                  // the dice: empty for the generator, or a test's script

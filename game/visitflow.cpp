@@ -1,10 +1,12 @@
 // The played visit, from E on the title screen to the navigation loop, and
 // the player list the title screen's L shows.
 //
-// The order is the log-on's: the intro, the daily roll-over and purge, the
-// caller's lookup (or a new character), the log-on check, the visit's
-// tables, the mailbox, then the caller is entered (from here on every end of
-// the visit saves), today's news, and the wake-up where the character slept.
+// The order is the log-on's: the caller's awake lock (a caller already
+// playing on another node is refused here), the intro, the daily roll-over
+// and purge, the caller's lookup (or a new character), the log-on check, the
+// visit's tables, the mailbox, then the caller is entered (from here on
+// every end of the visit saves), today's news, and the wake-up where the
+// character slept.
 //
 // The mailbox is shown, never deleted: letters that other nodes send while
 // this caller plays must not vanish with it, so everything still in it is
@@ -56,9 +58,31 @@ void FlowShowMailbox(Visit& v, const std::string& name) {
   Pause(v);
 }
 
+// One caller, one node: the visit takes the player's awake lock before the
+// intro, the roll-over and the log-on.  When a visit of the same caller is
+// playing on another node, this one is refused and returns to the board
+// having written nothing: the other visit goes on as it was.
+bool FlowClaimCaller(Visit& v) {
+  v.awake = AwakeLock::Take(".", v.firstName, v.lastName);
+  if (v.awake) return true;
+  v.door.ClearScreen();
+  v.door.SetColour(9);
+  WriteColouredLine(v, "       Gullwrack: ");
+  Divider(v, "=+");
+  v.door.SetColour(11);
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "       You are already exploring the island on another node.");
+  WriteColouredLine(v, "       One visit at a time: finish that one, then come back.");
+  WriteColouredLine(v, "");
+  Pause(v);
+  WriteColouredLine(v, "       RETURNING YOU TO THE BBS.....");
+  return false;
+}
+
 }  // namespace
 
 void PlayVisit(Visit& v) {
+  if (!FlowClaimCaller(v)) return;
   v.door.ShowScreenFile("intro.tsk");
   Pause(v);
   NewsRollOver(v);

@@ -56,7 +56,19 @@ std::string DateText(const LogDate& date) {
   return text;
 }
 
+bool HoldsValidDate(std::string_view lastPlayed) {
+  while (!lastPlayed.empty() && lastPlayed.back() == ' ') lastPlayed.remove_suffix(1);
+  if (lastPlayed.size() != 8 || lastPlayed.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const int month = PurgeNumber(lastPlayed, 0);
+  const int day = PurgeNumber(lastPlayed, 2);
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 bool ShouldPurge(std::string_view lastPlayed, const LogDate& today) {
+  // A record without a date it was played on (a damaged or hand-edited
+  // file, or a newcomer saved by an older version with "99999999") is
+  // never taken for a month-old one: nobody is purged by a guess.
+  if (!HoldsValidDate(lastPlayed)) return false;
   const std::string todayText = DateText(today);
   if (lastPlayed.substr(0, 2) == std::string_view(todayText).substr(0, 2)) return false;
   const int storedMonth = PurgeNumber(lastPlayed, 0);

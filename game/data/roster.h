@@ -21,6 +21,7 @@
 //   rosterfiles.cpp LoadRoster, SaveVisit, the merge, WithRosterLock and
 //                   JoinNewPlayer
 //   purge.cpp       who is purged, and removing a slot with its files
+//   awake.cpp       who is playing right now: one lock per player
 //   equipment.cpp   the weapon, armour, ship and fort tables and their files
 //
 // The names of the game's files are shared/gamefiles.h's.
@@ -29,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -252,7 +254,9 @@ PlayerSlot NewPlayerSlot(int slot, std::string_view firstName, std::string_view 
                          std::string_view flag, std::string_view handle, int gender, int32_t gold);
 
 // The new player's stored values, for the new-player code that sets them
-// one by one.
+// one by one.  kNewPlayerLastPlayed is only the slot's value until the
+// join, which saves today's date over it: no record goes to disk without a
+// real date.
 inline constexpr const char* kNewPlayerLastPlayed = "99999999";   // padded to 20
 struct StatValue {
   Stat field;
@@ -392,10 +396,12 @@ bool RepairLevel(PlayerRoster& roster, int slot);
 
 // Reads the three files of `directory` (the caller holds the lock).  A
 // complete set of temporary files left by an interrupted save is finished
-// first, an incomplete one deleted.  When one of the files does not exist,
-// all three are created blank.  A file that exists but cannot be opened or
-// read, or is shorter than its record, ends the visit with its DOS or I/O
-// error number (5, 100, ...), touching no file.  Bounds are applied.
+// first, an incomplete one deleted.  When none of the three files exists,
+// all three are created blank.  One or two of them missing is error 2 (File
+// not found) naming the first missing one, and a file that exists but
+// cannot be opened or read (a dangling symlink among them), or is shorter
+// than its record, ends the visit with its DOS or I/O error number (2, 5,
+// 100, ...): either way no file is touched.  Bounds are applied.
 PlayerRoster ReadRosterFiles(const std::string& directory);
 // As ReadRosterFiles, but a missing file is error 2 and nothing is created:
 // the read of a save.
@@ -461,9 +467,11 @@ void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change);
 // returns kJoinRefused, with the lock released, v.slot 0, and v.roster the
 // fresh roster with this visit's unsaved changes still to be saved.  A
 // caller already on disk under the same names is not asked about.
+// `placedHere`, when given, says whether `player` itself was placed (false
+// when the one already on disk was kept, or nothing was saved).
 inline constexpr int kJoinRefused = -1;
 int JoinNewPlayer(Visit& v, const PlayerSlot& player,
-                  const std::function<bool(const PlayerRoster&)>& refuse = {});
+                  const std::function<bool(const PlayerRoster&)>& refuse = {}, bool* placedHere = nullptr);
 
 // At start-up: LoadRoster of the game directory into v.roster and
 // v.rosterAtLoad, v.count.
@@ -476,10 +484,13 @@ void SaveVisit(Visit& v);
 
 // Today's date text: month, day (two digits each) and the four-digit year.
 [[nodiscard]] std::string DateText(const LogDate& date);
+// Whether a LastPlayed text is a date: eight digits MMDDYYYY (month 1..12,
+// day 1..31), trailing blanks allowed.
+[[nodiscard]] bool HoldsValidDate(std::string_view lastPlayed);
 // True when a player last seen on `lastPlayed` (month in characters 1-2,
-// day in 3-4; not a number reads 0; the year not looked at) is purged today:
-// kept in the same month, or in the previous month while today's day is not
-// after the stored day.
+// day in 3-4; the year not looked at) is purged today: kept in the same
+// month, or in the previous month while today's day is not after the
+// stored day.  A LastPlayed that holds no valid date is never purged.
 [[nodiscard]] bool ShouldPurge(std::string_view lastPlayed, const LogDate& today);
 
 // Removes the player in `slot` (1..count): the player's files named after
@@ -496,6 +507,43 @@ void DeleteSlotFiles(const std::string& directory, int slot);
 // once (a player who moves into a removed place waits for a later log-on).
 // Returns the number removed.
 int PurgeInactivePlayers(const std::string& directory, PlayerRoster& roster, const LogDate& today);
+
+// ---------------------------------------------------------------- awake.cpp
+
+// One caller, one node: a visit that plays holds the player's awake lock,
+// an exclusive flock on "awake-<key>.lck" in the game directory, from the
+// title screen's E to the end of the visit (its save included).  A crash or
+// a kill -9 releases it with the process; a visit that ends removes the
+// file.  The key is the board's first and last name as the roster compares
+// them (cut to 20 characters, trailing blanks off, upper case), never the
+// slot, which the purge moves: "Jane" "Public" is "awake-JANE+PUBLIC.lck",
+// every character but A-Z and 0-9 written as %XX.
+class AwakeLock {
+ public:
+  // Takes the lock for the player, or gives nullptr when a visit of the same
+  // player holds it on another node.  Failing to create or lock the file is
+  // a run-time error (FileError).
+  [[nodiscard]] static std::unique_ptr<AwakeLock> Take(const std::string& directory, std::string_view firstName,
+                                                       std::string_view lastName);
+  ~AwakeLock();   // removes the file, then releases the lock
+  AwakeLock(const AwakeLock&) = delete;
+  AwakeLock& operator=(const AwakeLock&) = delete;
+
+ private:
+  AwakeLock(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The file name of a player's awake lock (see AwakeLock).
+[[nodiscard]] std::string AwakeLockName(std::string_view firstName, std::string_view lastName);
+
+// Whether a visit of this player is playing on some node right now (the
+// caller's own visit included).  Only looks: it never takes the lock from a
+// visit that is starting, and it creates no file.
+[[nodiscard]] bool PlayerIsAwake(const std::string& directory, std::string_view firstName,
+                                 std::string_view lastName);
+[[nodiscard]] bool PlayerIsAwake(const std::string& directory, const PlayerSlot& player);
 
 // ---------------------------------------------------------------- equipment.cpp
 

@@ -13,10 +13,12 @@
 // deleted.  A crash therefore leaves the complete old or the complete new
 // roster.
 //
-// Only a file that does not exist is created: one that exists but cannot be
-// opened or read, or is shorter than its record, ends the visit with its
-// error number before any file is touched, so that a locked or damaged file
-// never costs the players their progress.
+// The files are created only when all three do not exist (a new game, or
+// the sysop's reset, which deletes all three).  One or two missing, or one
+// that exists but cannot be opened or read (a dangling symlink among them),
+// or is shorter than its record, ends the visit with its error number
+// before any file is touched, so that a lost, locked or damaged file never
+// costs the players their progress.
 #include "game/data/roster.h"
 
 #include <cerrno>
@@ -189,24 +191,38 @@ void RosterReplaceFiles(const std::string& dir, const PlayerRoster& roster) {
   RosterSyncDirectory(dir);
 }
 
-// `createMissing`: a load recreates a missing set blank; a save must not.
+// Whether a roster file is there for the rebuild rule: any name in the
+// directory counts, a dangling symlink too (present, but unreadable), so
+// that only a directory without the file at all reads as "absent".
+bool RosterPresent(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  FileError(errno, FileOp::Read, "stat " + path);
+}
+
+// `createMissing`: a load recreates the set blank when all three files are
+// absent (a new game, or the sysop's reset); a save never does.
 PlayerRoster RosterRead(const std::string& dir, bool createMissing) {
   RosterRecoverTemporaries(dir);
   std::array<std::string, 3> paths;
-  bool allThere = true;
+  size_t absent = 0;
+  std::string firstAbsent;
   for (size_t i = 0; i < kRosterFiles.size(); ++i) {
     paths[i] = doorkit::ResolveFileName(dir, kRosterFiles[i].name);
-    if (!RosterExists(paths[i])) {
+    if (!RosterPresent(paths[i])) {
       if (!createMissing) FileError(ENOENT, FileOp::Read, "open " + paths[i]);
-      allThere = false;
+      if (absent++ == 0) firstAbsent = paths[i];
     }
   }
-  if (!allThere) {
-    // One missing file resets every player: a roster is never half-loaded.
+  if (absent == kRosterFiles.size()) {
     PlayerRoster blank = BlankRoster();
     RosterReplaceFiles(dir, blank);
     return blank;
   }
+  // One or two files gone is damage, not a new game: rebuilding would wipe
+  // the players the other files hold.  Nothing is touched.
+  if (absent > 0) FileError(ENOENT, FileOp::Read, "open " + firstAbsent);
   // All three are read before anything is decoded, so a failure on the
   // last one leaves every file as it was.
   std::array<std::vector<uint8_t>, 3> data;
@@ -393,10 +409,12 @@ void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change) 
   });
 }
 
-int JoinNewPlayer(Visit& v, const PlayerSlot& player, const std::function<bool(const PlayerRoster&)>& refuse) {
+int JoinNewPlayer(Visit& v, const PlayerSlot& player, const std::function<bool(const PlayerRoster&)>& refuse,
+                  bool* placedHere) {
   const std::string& first = player.names[static_cast<size_t>(NameField::FirstName)];
   const std::string& last = player.names[static_cast<size_t>(NameField::LastName)];
   int placed = 0;
+  bool here = false;
   v.slot = 0;
   const bool saved = RosterChangeUnderLock(v, [&](PlayerRoster& disk) {
     placed = FindPlayerSlot(disk, first, last);
@@ -410,9 +428,11 @@ int JoinNewPlayer(Visit& v, const PlayerSlot& player, const std::function<bool(c
     SlotOf(disk, placed) = player;
     SetStat(disk, placed, Stat::SlotNumber, placed);
     DeleteSlotFiles(".", placed);
+    here = true;
     return true;
   });
   v.slot = saved ? placed : 0;
+  if (placedHere) *placedHere = saved && here;
   return placed;
 }
 

@@ -25,9 +25,18 @@ TEST(PurgeRule, APlayerIsKeptForAboutAMonth) {
       {"the same month of another year is always kept", "05011999", {5, 30, 2026}, false},
       {"seen earlier this month", "04012026", {4, 30, 2026}, false},
       {"two months ago", "02282026", {4, 1, 2026}, true},
-      {"a month that is not a number reads 0", "xx202026", {4, 20, 2026}, true},
-      {"a day that is not a number reads 0", "03xx2026", {4, 1, 2026}, true},
-      {"a blank date", "                    ", {4, 1, 2026}, true},
+      // No valid date: never purged.
+      {"a month that is not a number", "xx202026", {4, 20, 2026}, false},
+      {"a day that is not a number", "03xx2026", {4, 1, 2026}, false},
+      {"a blank date", "                    ", {4, 1, 2026}, false},
+      {"an empty date", "", {4, 1, 2026}, false},
+      {"an older version's newcomer", "99999999            ", {4, 1, 2026}, false},
+      {"month 13", "13012025", {4, 1, 2026}, false},
+      {"month 0", "00012025", {4, 1, 2026}, false},
+      {"day 0", "01002025", {4, 1, 2026}, false},
+      {"day 32", "01322025", {4, 1, 2026}, false},
+      {"a short date", "0101202", {4, 1, 2026}, false},
+      {"a date with something after it", "01012025x", {4, 1, 2026}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rule);

@@ -1,5 +1,5 @@
-// The roster files: creation when missing, load failures that touch no
-// file, the temporary-file recovery, and the save's refusal to recreate a
+// The roster files: creation when all three are missing, load failures
+// (one or two missing among them) that touch no file, the temporary-file recovery, and the save's refusal to recreate a
 // reset game.
 #include <gtest/gtest.h>
 
@@ -48,12 +48,48 @@ TEST_F(RosterFiles, ASavedRosterReadsBackAsWritten) {
   EXPECT_EQ(LoadRoster(dir()), r);
 }
 
-TEST_F(RosterFiles, OneMissingFileResetsAllThree) {
+TEST_F(RosterFiles, OneOrTwoMissingFilesAreFileNotFoundAndTouchNoFile) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"players2.dat"}, {"playern.dat"}, {"players1.dat"},
+      {"playern.dat", "players1.dat"}, {"players1.dat", "players2.dat"}, {"playern.dat", "players2.dat"},
+  };
+  for (const auto& gone : cases) {
+    SCOPED_TRACE(testing::PrintToString(gone));
+    for (const char* f : {"playern.dat", "players1.dat", "players2.dat"}) datatest::fs::remove(path(f));
+    datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+    for (const char* f : gone) ASSERT_EQ(::unlink(path(f).c_str()), 0);
+    const auto before = RosterBytes(dir());
+    std::string where;
+    try {
+      (void)LoadRoster(dir());
+    } catch (const doorkit::VisitEnded& e) {
+      EXPECT_EQ(e.errorNumber(), 2);
+      where = e.where();
+    }
+    EXPECT_NE(where.find(gone.front()), std::string::npos) << "the report names the missing file: " << where;
+    EXPECT_EQ(RosterBytes(dir()), before);
+    for (const char* f : gone) EXPECT_FALSE(datatest::fs::exists(path(f))) << f;
+    EXPECT_FALSE(datatest::fs::exists(path("playern.dat.tmp")));
+    EXPECT_FALSE(datatest::fs::exists(path("players.ok")));
+  }
+}
+
+TEST_F(RosterFiles, ADanglingSymlinkIsAFileThatCannotBeReadNotAMissingOne) {
   datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
   ASSERT_EQ(::unlink(path("players2.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("/nonexistent/players2.dat", path("players2.dat").c_str()), 0);
+  const auto before = RosterBytes(dir());
+  EXPECT_EQ(datatest::ErrorNumberOf([&] { (void)LoadRoster(dir()); }), 2);
+  EXPECT_EQ(RosterBytes(dir()), before);
+  EXPECT_TRUE(datatest::fs::is_symlink(path("players2.dat")));
+  EXPECT_FALSE(datatest::fs::exists(path("playern.dat.tmp")));
+}
+
+TEST_F(RosterFiles, AllThreeMissingIsANewGame) {
+  datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+  for (const char* f : {"playern.dat", "players1.dat", "players2.dat"}) ASSERT_EQ(::unlink(path(f).c_str()), 0);
   EXPECT_EQ(LoadRoster(dir()), BlankRoster());
   EXPECT_EQ(ReadAll(path("players2.dat")).size(), 1000u);
-  EXPECT_EQ(CountPlayers(LoadRoster(dir())), 0);
 }
 
 TEST_F(RosterFiles, FilesAreFoundWhateverTheirCase) {
@@ -87,7 +123,7 @@ TEST_F(RosterFiles, AFileThatCannotBeReadEndsTheVisitTouchingNoFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rule);
-    datatest::fs::remove_all(path("players2.dat"));
+    for (const char* f : {"playern.dat", "players1.dat", "players2.dat"}) datatest::fs::remove_all(path(f));
     datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
     c.damage(dir());
     auto before = RosterBytes(dir());
@@ -130,7 +166,9 @@ TEST_F(RosterFiles, ASaveIntoAResetGameIsFileNotFoundAndRecreatesNothing) {
     EXPECT_EQ(datatest::ErrorNumberOf([&] { (void)ReadRosterFilesForSave(dir()); }), 2);
     EXPECT_FALSE(datatest::fs::exists(path(gone)));
     EXPECT_FALSE(datatest::fs::exists(path(std::string(gone) + ".tmp")));
-    (void)LoadRoster(dir());   // put the set back for the next case
+    // The rest of the reset, and a new game for the next case.
+    for (const char* f : {"playern.dat", "players1.dat", "players2.dat"}) datatest::fs::remove(path(f));
+    (void)LoadRoster(dir());
   }
 }
 

@@ -9,12 +9,13 @@
 // sends the signal when the door makes the chosen system call on the
 // chosen file, so no product code knows about it.
 //
-// A player file that is there but cannot be read ends the visit with a
-// report in ERROR.LOG and every file exactly as it was: nothing is rebuilt
-// over the players.  Unreadable means unreadable for the door's user, so
-// the door runs as an unprivileged user for that case (which also shows
-// that a node running as another user than the one who created the lock
-// files gets through the log-on).
+// A player file that is there but cannot be read, or one or two of the
+// three that are missing, end the visit with a report in ERROR.LOG and
+// every file exactly as it was: nothing is rebuilt over the players.
+// Unreadable means unreadable for the door's user, so the door runs as an
+// unprivileged user for that case (which also shows that a node running as
+// another user than the one who created the lock files gets through the
+// log-on).
 #include "tests/e2e/nodes_steps.h"
 
 #include <fcntl.h>
@@ -191,5 +192,76 @@ INSTANTIATE_TEST_SUITE_P(Nodes, UnreadableFile,
                                          BadFile{"PlayerStatsADirectory", kStatsFile, true, false},
                                          BadFile{"WeaponNamesLocked", "weaponf.dat", false, true}),
                          [](const auto& tc) { return std::string(tc.param.name); });
+
+// One or two player files gone (deleted, or a dangling symlink: a name
+// that leads nowhere) is damage, not a new game: the next visit ends with
+// a report naming the file, and no player file is rebuilt or touched.
+struct MissingRoster {
+  const char* name;
+  std::vector<const char*> gone;
+  bool dangling;   // replaced by a symlink to nowhere, not deleted
+};
+
+class MissingRosterFile : public testing::TestWithParam<MissingRoster> {};
+
+TEST_P(MissingRosterFile, EndsTheNextVisitWithAReportAndTouchesNoPlayerFile) {
+  const MissingRoster& c = GetParam();
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  AddPlayer(r, 2, "Mary", "Read", "Mark", kToday, 2000);
+  Session board = StartNode(GameFiles(r), "Jane Public");
+  ASSERT_TRUE(board.WaitFor(kTestTitleMark));
+  board.Type("Q");
+  ASSERT_EQ(board.Exit(), 0);
+  for (const char* f : c.gone) {
+    const std::string target = board.Dir() + "/" + f;
+    ASSERT_TRUE(fs::remove(target)) << f;
+    if (c.dangling) fs::create_symlink(board.Dir() + "/gone/" + f, target);
+  }
+  std::vector<std::pair<std::string, std::string>> before;
+  for (const char* f : {kNamesFile, kStatsFile, kPurseFile})
+    if (board.File(f)) before.emplace_back(f, *board.File(f));
+  ASSERT_EQ(before.size(), 3 - (c.dangling ? 0 : c.gone.size()));
+
+  Session node = JoinNode(board, "Jane Public");
+  EXPECT_NE(node.Exit(), 0);
+  EXPECT_THAT(node.Output(), testing::Not(testing::HasSubstr(kTestTitleMark)));
+  const std::optional<std::string> log = board.File("ERROR.LOG");
+  ASSERT_TRUE(log) << testing::PrintToString(board.Files());
+  EXPECT_THAT(*log,
+              testing::HasSubstr("Run-time error occurred\r\nExitcode = 2\r\nDOS ERROR      :File not found\r\n"));
+  EXPECT_THAT(node.Stderr(), testing::HasSubstr(std::string("Cause:   open ") + c.gone.front())) << "names the file";
+  for (const auto& [name, bytes] : before) EXPECT_EQ(board.File(name), bytes) << name << " byte for byte";
+  for (const char* f : c.gone) {
+    if (c.dangling) EXPECT_TRUE(fs::is_symlink(board.Dir() + "/" + f)) << f;
+    else EXPECT_FALSE(board.File(f)) << f << " is not rebuilt";
+  }
+  for (const std::string& name : board.Files()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, MissingRosterFile,
+    testing::Values(MissingRoster{"PlayerLongsDeleted", {kPurseFile}, false},
+                    MissingRoster{"PlayerNamesDeleted", {kNamesFile}, false},
+                    MissingRoster{"TwoFilesDeleted", {kStatsFile, kPurseFile}, false},
+                    MissingRoster{"PlayerLongsADanglingSymlink", {kPurseFile}, true}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// All three gone is the sysop's reset (or a new game): a fresh roster.
+TEST(MissingRosterFile, AllThreeGoneIsANewGame) {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  Session board = StartNode(GameFiles(r), "Jane Public");
+  ASSERT_TRUE(board.WaitFor(kTestTitleMark));
+  board.Type("Q");
+  ASSERT_EQ(board.Exit(), 0);
+  for (const char* f : {kNamesFile, kStatsFile, kPurseFile}) ASSERT_TRUE(fs::remove(board.Dir() + "/" + f));
+  Session node = JoinNode(board, "Jane Public");
+  ASSERT_TRUE(node.WaitFor(kTestTitleMark));
+  node.Type("Q");
+  EXPECT_EQ(node.Exit(), 0);
+  EXPECT_EQ(visit::SavedRoster(board), BlankRoster());
+  EXPECT_FALSE(board.File("ERROR.LOG"));
+}
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Newcomers joining while other nodes play: each takes a slot of the roster
 // as it is on disk when they confirm, only that slot's left-over files go,
-// a caller who joins on two nodes at once is one player, not two, who
-// keeps what the first node did with them, and two newcomers who pick one
-// handle at once do not both get it.
+// a caller who joins on two nodes at once is refused on the second and is
+// one player, two newcomers who pick one handle at once do not both get it,
+// and a newcomer in his first visit survives another node's purge and a
+// kill of his own door.
 #include "tests/e2e/nodes_steps.h"
+
+#include <signal.h>
 
 namespace {
 
@@ -91,25 +94,85 @@ TEST(Joining, TwoNewcomersWhileAPlayerPlaysTakeTheirOwnSlotsAndOnlyTheirLeftOver
   EXPECT_FALSE(jane.File("ERROR.LOG"));
 }
 
-TEST(Joining, ACallerJoiningOnTwoNodesIsOnePlayerWhoKeepsTheFirstNodesProgress) {
+TEST(Joining, ACallerJoiningOnTwoNodesIsRefusedOnTheSecondAndIsOnePlayer) {
   Session one = StartNode({TestTitle(), visit::TestIntro()}, "Jane Public");
-  Session two = JoinNode(one, "Jane Public");
   ASSERT_TRUE(JoinUpToTheGender(one, "Anne"));
-  ASSERT_TRUE(JoinUpToTheGender(two, "Mark"));
-  // The first node's character plays a whole visit before the second
-  // node's join is confirmed.
+  // The same caller on a second node, before the first has joined: one
+  // caller, one node.
+  Session two = JoinNode(one, "Jane Public");
+  ASSERT_TRUE(two.WaitFor(kTestTitleMark));
+  two.Type("E");
+  ASSERT_TRUE(two.WaitFor("You are already exploring the island on another node."));
+  two.Type(" ");
+  EXPECT_EQ(two.Exit(), 0);
+  EXPECT_THAT(two.Output(), testing::Not(testing::HasSubstr("Do you care to join?")));
   ASSERT_TRUE(ConfirmToTheDocks(one));
   ASSERT_TRUE(DocksToTheGate(one));
   ASSERT_TRUE(GainAtTheGate(one, 5002));
   ASSERT_TRUE(QuitFromTheGate(one));
-  ASSERT_TRUE(ConfirmToTheDocks(two));
-  ASSERT_TRUE(DocksToTheGate(two));
-  ASSERT_TRUE(QuitFromTheGate(two));
 
   PlayerRoster after = visit::SavedRoster(one);
   ASSERT_EQ(CountPlayers(after), 1);
   EXPECT_EQ(GetName(after, 1, NameField::Handle), PaddedName("Anne"));
   EXPECT_EQ(GetPurse(after, 1, Purse::Experience), 5002);
+}
+
+// Another node's log-on purges while a newcomer plays his first visit, and
+// then the newcomer's door is killed: he was saved with the day's date when
+// he joined, so the purge keeps him (and moves him down a slot), and the
+// kill costs him nothing of it.
+TEST(Joining, ANewcomerSurvivesAnotherNodesPurgeAndAKillOfHisDoor) {
+  // January 15th on the second node: the old salt, last seen December
+  // 10th, is due; on January 5th he was still within the month.
+  constexpr const char* kPurgeDay = "01152027";
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Old", "Salt", "Barnacle", "12102026", 500);
+  AddPlayer(r, 2, "Mary", "Read", "Mark", kToday, 2000);
+  Session jane = StartNode(GameFiles(r), "Jane Public");
+  ASSERT_TRUE(JoinUpToTheGender(jane, "Anne"));
+  ASSERT_TRUE(ConfirmToTheDocks(jane));
+  PlayerRoster joined = visit::SavedRoster(jane);
+  ASSERT_EQ(FindPlayerSlot(joined, "Jane", "Public"), 3);
+  EXPECT_EQ(GetName(joined, 3, NameField::LastPlayed), kToday) << "a real date from the moment he is saved";
+
+  // The second node's log-on purges while Jane plays her first visit.
+  Session mary = JoinNode(jane, "Mary Read", Clock(kPurgeDay));
+  ASSERT_TRUE(EnterToTheDocks(mary));
+  PlayerRoster purged = visit::SavedRoster(jane);
+  EXPECT_EQ(CountPlayers(purged), 2) << "the old salt went, nobody else";
+  EXPECT_EQ(FindPlayerSlot(purged, "Jane", "Public"), 2);
+
+  // Jane's door is killed in the middle of her first visit.
+  ASSERT_TRUE(DocksToTheGate(jane));
+  jane.Signal(SIGKILL);
+  EXPECT_EQ(jane.Exit(), -SIGKILL);
+  ASSERT_TRUE(DocksToTheGate(mary));
+  ASSERT_TRUE(QuitFromTheGate(mary));
+
+  PlayerRoster after = visit::SavedRoster(jane);
+  ASSERT_EQ(CountPlayers(after), 2);
+  int found = 0;
+  for (int slot = 1; slot <= kSlotCount; ++slot)
+    if (IsPlayer(SlotOf(after, slot), "Jane", "Public")) ++found;
+  EXPECT_EQ(found, 1) << "on disk, in one slot";
+  const int slot = FindPlayerSlot(after, "Jane", "Public");
+  ASSERT_EQ(slot, 2);
+  EXPECT_EQ(GetName(after, slot, NameField::LastPlayed), kToday) << "with his first visit's date";
+  EXPECT_EQ(GetName(after, slot, NameField::Handle), PaddedName("Anne"));
+  EXPECT_EQ(GetStat(after, slot, Stat::SlotNumber), slot);
+
+  // He comes back to his character the same day: a second visit, not a
+  // second character.
+  Session again = JoinNode(jane, "Jane Public", Clock(), 5);
+  ASSERT_TRUE(again.WaitFor(kTestTitleMark));
+  again.Type("E");
+  ASSERT_TRUE(again.WaitFor("TEST INTRO"));
+  again.Type(" ");
+  ASSERT_TRUE(again.WaitFor("You have been on today."));
+  again.CloseInput();
+  EXPECT_EQ(again.Exit(), 0);
+  EXPECT_EQ(CountPlayers(visit::SavedRoster(jane)), 2);
+  EXPECT_FALSE(jane.File("ERROR.LOG"));
 }
 
 TEST(Joining, TwoNewcomersWhoPickOneHandleAtOnceAreOnePlayerEachAndTheSecondChoosesAnother) {

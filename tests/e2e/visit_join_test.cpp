@@ -1,6 +1,7 @@
 // A first-time caller joins: the join question, a handle, a flag and a
 // gender; the new player is on disk in the three files of their full
-// sizes, with a new player's values; the caller wakes at the docks, walks
+// sizes, with a new player's values (his first day keeps them: twice the
+// jungle fights, the flag's extras); the caller wakes at the docks, walks
 // into town and quits; the next visit the same day wakes at the docks
 // again and is told the caller has been on today.
 #include <gmock/gmock.h>
@@ -98,8 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                     JoinCase{'3', "DUTCH",
                              [](const PlayerRoster& r) {
-                               // The day's two extra encounters are gone with the new-day reset.
+                               // The two extra encounters are the first day's only.
+                               EXPECT_EQ(GetStat(r, 1, Stat::ShipEncountersLeft), 12);
                                EXPECT_EQ(GetStat(r, 1, Stat::ShipEncountersMax), 10);
+                               EXPECT_EQ(GetStat(r, 1, Stat::JungleFightsLeft), 20);
                                EXPECT_GE(GetPurse(r, 1, Purse::Gold), 5000);
                              }},
                     JoinCase{'4', "SPANISH",
@@ -113,6 +116,72 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                     JoinCase{'6', "NO FLAG", [](const PlayerRoster&) {}}),
     [](const auto& tc) { return std::string(1, tc.param.flag); });
+
+// The new player's values are his first day's: twice the usual jungle
+// fights and the flag's extra for today, as his first status screen shows.
+struct FirstDayCase {
+  char flag;
+  const char* name;
+  const char* jungle;   // the status screen's JUNGLE FIGHTS row
+  const char* cavern;
+  const char* ship;
+};
+
+class FirstDayTest : public testing::TestWithParam<FirstDayCase> {};
+
+TEST_P(FirstDayTest, TheFirstStatusScreenShowsTheNewPlayersAllowances) {
+  const FirstDayCase& c = GetParam();
+  Session s = Session::Start({.files = {TestTitle(), TestIntro()}});
+  VISIT_STEP(s, kTestTitleMark, "E");
+  VISIT_STEP(s, "TEST INTRO", " ");
+  VISIT_STEP(s, "Do you care to join?", "Y");
+  VISIT_STEP(s, "By what Name do you wish to be known?", "Anne\r");
+  VISIT_STEP(s, "You wish to be known as", "Y");
+  VISIT_STEP(s, "What FLAG do you wish to sail under?", std::string(1, c.flag));
+  VISIT_STEP(s, "What is your gender?", "2");
+  VISIT_STEP(s, "You wish to be a Female?", "Y");
+  VISIT_STEP(s, "Anne has gone adventuring today", " ");
+  VISIT_STEP(s, "hard wood of the docks", " ");
+  VISIT_STEP(s, "Gullwrack: WAREHOUSE AND DOCKS AREA", "V");
+  ASSERT_TRUE(s.WaitFor("VIEW STATS"));
+  EXPECT_THAT(s.Screen(), HasSubstr(std::string("FLAG       : ") + c.name));
+  EXPECT_THAT(s.Screen(), HasSubstr(std::string("JUNGLE FIGHTS    : ") + c.jungle));
+  EXPECT_THAT(s.Screen(), HasSubstr(std::string("CAVERN FIGHTS    : ") + c.cavern));
+  EXPECT_THAT(s.Screen(), HasSubstr(std::string("SHIP ENCOUNTERS  : ") + c.ship));
+  s.Type(" ");
+  VISIT_STEP(s, "Gullwrack: WAREHOUSE AND DOCKS AREA", "Q");
+  VISIT_STEP(s, "Are you sure you want to quit for now? [Y/N]", "Y");
+  VISIT_STEP(s, "You search around a while", " ");
+  EXPECT_EQ(s.Exit(), 0);
+
+  // The next day is an ordinary one: the allowances are the maxima again.
+  const PlayerRoster r = SavedRoster(s);
+  EXPECT_EQ(GetName(r, 1, NameField::LastPlayed), DateTextDaysAgo(0));
+  std::vector<File> files = RosterFiles(r);
+  files.push_back(TestTitle());
+  files.push_back(TestIntro());
+  Session next = Session::Start({.files = files, .env = {{"TESK_TODAY", "01052027"}}});
+  VISIT_STEP(next, kTestTitleMark, "E");
+  VISIT_STEP(next, "TEST INTRO", " ");
+  VISIT_STEP(next, "Anne has gone adventuring today", " ");
+  VISIT_STEP(next, "hard wood of the docks", " ");
+  VISIT_STEP(next, "Gullwrack: WAREHOUSE AND DOCKS AREA", "V");
+  ASSERT_TRUE(next.WaitFor("VIEW STATS"));
+  const int jungleMax = GetStat(r, 1, Stat::JungleFightsMax);
+  const int shipMax = GetStat(r, 1, Stat::ShipEncountersMax);
+  EXPECT_THAT(next.Screen(), HasSubstr("JUNGLE FIGHTS    : " + std::to_string(jungleMax) + " OF " +
+                                       std::to_string(jungleMax)));
+  EXPECT_THAT(next.Screen(), HasSubstr("SHIP ENCOUNTERS  : " + std::to_string(shipMax) + " OF " +
+                                       std::to_string(shipMax)));
+  next.CloseInput();
+  EXPECT_EQ(next.Exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, FirstDayTest,
+                         testing::Values(FirstDayCase{'3', "DUTCH", "20 OF 10", "10 OF 10", "12 OF 10"},
+                                         FirstDayCase{'2', "FRENCH", "23 OF 13", "13 OF 13", "10 OF 10"},
+                                         FirstDayCase{'1', "ENGLISH", "20 OF 10", "10 OF 10", "14 OF 14"}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Join, ACallerWhoDeclinesLeavesNoPlayerBehind) {
   Session s = Session::Start({.files = {TestTitle(), TestIntro()}});

@@ -186,6 +186,24 @@ TEST(CallerNewDay, TheFirstVisitOfADayResetsAndTellsTheNews) {
             "03142027\r\n1\r\n`$SUN\r\n`@.\r\n`@.\r\n`%`4Annie`2 has gone adventuring today\r\n");
 }
 
+TEST(CallerNewDay, ANewcomersFirstDayKeepsTheNewPlayersValuesAndTellsTheNews) {
+  VisitRig rig;
+  int slot = rig.AddPlayer("Ann", "Bonny", "Annie");
+  // As the join saved him: today's date, a Dutch newcomer's allowances.
+  SetName(rig.v().roster, slot, NameField::LastPlayed, kTodayText);
+  SetStat(rig.v().roster, slot, Stat::ShipEncountersLeft, 12);
+  rig.v().firstDay = true;
+  rig.dir.Write("Tnews.txt", "03142027\r\n1\r\n`$SUN\r\n`@.\r\n");
+  CallerNewDay(rig.v(), slot, kToday);
+  EXPECT_THAT(rig.Text(), Not(HasSubstr("You have been on today.")));
+  EXPECT_EQ(GetStat(rig.v().roster, slot, Stat::JungleFightsLeft), 20);
+  EXPECT_EQ(GetStat(rig.v().roster, slot, Stat::JungleFightsMax), 10);
+  EXPECT_EQ(GetStat(rig.v().roster, slot, Stat::ShipEncountersLeft), 12);
+  EXPECT_EQ(GetStat(rig.v().roster, slot, Stat::ShipEncountersMax), 10);
+  EXPECT_EQ(GetName(rig.v().roster, slot, NameField::LastPlayed), kTodayText);
+  EXPECT_THAT(rig.dir.Read("Tnews.txt"), HasSubstr("`%Annie`2 has gone adventuring today\r\n"));
+}
+
 // ------------------------------------------------------------ finding the caller
 
 struct FindCase {

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "game/messages/messages.h"
 #include "tests/visit/visit_fixture.h"
 
 namespace {
@@ -174,7 +175,8 @@ TEST(CreatePlayer, TheNewcomerIsSavedAtOnceAndAFormerHoldersFilesAreGone) {
   EXPECT_EQ(GetName(disk, 2, NameField::Handle), PaddedName("Bob"));
   EXPECT_EQ(GetName(disk, 2, NameField::FirstName), "Ann");
   EXPECT_EQ(GetName(disk, 2, NameField::Flag), PaddedName("ENGLISH"));
-  EXPECT_EQ(GetName(disk, 2, NameField::LastPlayed), PaddedName("99999999"));
+  EXPECT_EQ(GetName(disk, 2, NameField::LastPlayed), DateText(GameToday())) << "a real date from the start";
+  EXPECT_TRUE(rig.v().firstDay);
   EXPECT_EQ(GetStat(disk, 2, Stat::Knowledge), 200);
   EXPECT_EQ(GetStat(disk, 2, Stat::SlotNumber), 2);
   EXPECT_EQ(GetPurse(disk, 2, Purse::Experience), 2);
