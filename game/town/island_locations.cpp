@@ -11,9 +11,10 @@
 //
 // The player is picked from the roster this visit read, which can be old
 // by the time the money changes hands: the owner is looked up again on
-// disk, under the roster lock, by name.  A player purged since is no longer
-// there to be found, and costs nothing; one who has lost the island since
-// is told as one who owns none.
+// disk, under the roster lock, by name, and the price is taken from the
+// buyer's record there at once.  A player purged since is no longer there
+// to be found, and costs nothing; one who has lost the island since is told
+// as one who owns none.
 #include "game/town/town.h"
 
 #include <cerrno>
@@ -40,18 +41,26 @@ struct IslandOwnerNow {
   std::string islandName;
 };
 
-IslandOwnerNow IslandLookAgain(Visit& v, int slot) {
+// Under the roster lock: the owner looked up again by name, and the price
+// (the full one for an island, the service charge for none, nothing for a
+// player who is gone) taken from the buyer at once, so that the money and
+// the line of the locations file are committed together.
+IslandOwnerNow IslandSell(Visit& v, int slot) {
   const std::string first = GetName(v.roster, slot, NameField::FirstName);
   const std::string last = GetName(v.roster, slot, NameField::LastName);
+  const std::string buyerFirst = GetName(v, NameField::FirstName);
+  const std::string buyerLast = GetName(v, NameField::LastName);
   IslandOwnerNow now;
   WithRosterLock(v, [&](PlayerRoster& disk) {
     const int at = FindPlayerSlot(disk, first, last);
-    if (at == 0) return;
+    const int buyer = FindPlayerSlot(disk, buyerFirst, buyerLast);
+    if (at == 0 || buyer == 0) return;
     now.found = true;
     now.owns = GetStat(disk, at, Stat::IslandOwned) != 0;
     now.location = GetPurse(disk, at, Purse::IslandLocation);
     now.handle = GetName(disk, at, NameField::Handle);
     now.islandName = GetName(disk, at, NameField::IslandName);
+    AddPurse(disk, buyer, Purse::Gold, -(now.owns ? kLocationPrice : kServiceCharge));
   });
   return now;
 }
@@ -120,7 +129,7 @@ void IslandLocationService(Visit& v) {
   WriteColouredLine(v, "");
   const std::optional<int> picked = FindPlayerByHandle(v, v.count);
   if (!picked) return;
-  const IslandOwnerNow owner = IslandLookAgain(v, *picked);
+  const IslandOwnerNow owner = IslandSell(v, *picked);
   if (!owner.found) {
     WriteColouredLine(v, "       Sorry, Unable to locate explorer");
     Pause(v);
@@ -133,10 +142,8 @@ void IslandLocationService(Visit& v) {
     WriteColouredLine(v, "`7       Only people level 6 and higher can own Islands! ");
     WriteColouredLine(v, "`7       Heres your money, minus a service charge of 10000!");
     Pause(v);
-    AddPurse(v, Purse::Gold, -kServiceCharge);
     return;
   }
-  AddPurse(v, Purse::Gold, -kLocationPrice);
   WriteColouredLine(v, LongToText(owner.location));
   WriteColouredLine(v, "`7       They have named it " + owner.islandName);
   // Written before the wait, so that a caller who hangs up there still has
