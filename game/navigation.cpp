@@ -29,7 +29,7 @@ namespace L = Location;
 // The one list: a new subject adds its table here.
 const PlaceTable* const kPlaceTables[] = {
     &TownPlaces(),  &DocksPlaces(),   &PathPlaces(),    &CrossroadsPlaces(),
-    &WildPlaces(),  &VillagePlaces(), &ZavuredPlaces(),
+    &WildPlaces(),  &VillagePlaces(), &ZavuredPlaces(), &TavernPlaces(),
 };
 
 }  // namespace
@@ -89,11 +89,9 @@ void NavigationLoop(Visit& v, Place start) {
 
 namespace {
 
-// Where a Lodging wakes, after which screen.  The taverns' rooms and the
-// own island arrive with their parts of the game; until then a player who
-// slept there wakes to its screen and starts from the nearest place that
-// exists: the Mended Net is on the main street, the Gutted Shark and the
-// ship to the island at the docks.
+// Where a Lodging wakes, after which screen.  The own island arrives with
+// its part of the game; until then a player who slept there wakes to its
+// screen and starts at the docks, where the ship to the island is.
 struct WakePlace {
   int lodging;
   void (*wake)(Visit&);
@@ -101,8 +99,8 @@ struct WakePlace {
 };
 constexpr WakePlace kWakePlaces[] = {
     {0, WakeDocks, L::WarehouseArea},
-    {1, WakeMendedNet, L::MainStreet},
-    {2, WakeGuttedShark, L::WarehouseArea},
+    {1, WakeMendedNet, L::MendedNet},
+    {2, WakeGuttedShark, L::GuttedShark},
     {3, WakeIsland, L::WarehouseArea},
 };
 

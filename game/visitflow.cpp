@@ -98,6 +98,7 @@ void PlayVisit(Visit& v) {
 
   LoadEquipmentTables(v);
   LoadCreatureTables(v, GetStat(v, Stat::Level));
+  LoadBoards(v);
   FlowShowMailbox(v, MailboxName(GetStat(v, Stat::SlotNumber)));
 
   v.entered = true;

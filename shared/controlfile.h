@@ -63,6 +63,8 @@ struct DoorSettings {
   // Our own keywords for modern systems.
   std::string serialDevice;     // SERIALDEVICE /dev/ttyS0: the only way a serial port is opened
   bool utf8Line = false;        // UTF8LINE: the caller's line wants UTF-8, not CP437
+  // The game's own: the word the bouncer of the Gutted Shark's cellar wants.
+  std::string cellarPassword = "MAGPIE";   // CELLARPASS
   // Lines the kit did not know, as (upper-cased keyword, rest of line), for the
   // game's own settings (PRIVILEGED and the like).
   // A keyword given twice is listed twice; the last one counts.
@@ -107,8 +109,9 @@ struct ControlKeyword {
 };
 
 // Every keyword the door reads, in the order teskcfg writes its lines, then
-// the rest.  SERIALDEVICE and UTF8LINE are our own, for modern systems.
-inline constexpr std::array<ControlKeyword, 22> kControlKeywords{{
+// the rest.  SERIALDEVICE and UTF8LINE are our own, for modern systems;
+// CELLARPASS is the game's own setting (the cellar's password).
+inline constexpr std::array<ControlKeyword, 23> kControlKeywords{{
     {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
     {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
     {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
@@ -131,6 +134,7 @@ inline constexpr std::array<ControlKeyword, 22> kControlKeywords{{
     {"PAUSECODE", KeywordType::Text, &DoorSettings::pauseCode, "@PAUSE@"},
     {"SERIALDEVICE", KeywordType::Path, &DoorSettings::serialDevice, ""},
     {"UTF8LINE", KeywordType::Set, &DoorSettings::utf8Line, "", 1},
+    {"CELLARPASS", KeywordType::Text, &DoorSettings::cellarPassword, "MAGPIE"},
 }};
 
 // ---------------------------------------------------------------- controlfile.cpp

@@ -4,8 +4,12 @@
 // Sections of this header, by file:
 //   news.cpp   the news lock, the opening block of a new
 //              day's news and the entries every part appends to "Tnews.txt"
+//   boards.cpp the six conversation boards: loading, showing, adding
+//   mail       the announcement and the letter the Mended Net's bartender
+//              takes (MakeAnnouncement, WriteMail)
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,3 +61,38 @@ void NewsBlackIslandWon(Visit& v, std::string_view player, std::string_view mast
 void NewsBlackIslandLost(Visit& v, std::string_view player, std::string_view master);
 void NewsTitleGranted(Visit& v, std::string_view handle, std::string_view title);
 void NewsIslandClaimed(Visit& v, std::string_view handle, std::string_view islandName);
+
+// ---------------------------------------------------------------- boards.cpp
+
+// The six boards.  The table talk, the Gutted Shark's talk and the fire
+// circle are named boards (nine entries of an author and a line); the song,
+// the bar top and the confessions are line boards (eighteen lines).
+enum class Board { MendedNetTable, MendedNetSong, GuttedShark, BarTop, FireCircle, Church };
+
+// What a board file holds, read with bounds: always 18 lines, a missing line
+// empty, a named board's author lines (1st, 3rd, ...) cut to 20 characters
+// and every other line to 70.  A missing file reads as 18 empty lines.
+inline constexpr int kBoardFileLines = 18;
+using BoardLines = std::array<std::string, kBoardFileLines>;
+[[nodiscard]] BoardLines ReadBoard(Board board);
+// The board's file name ("NET.TXT", ...).
+[[nodiscard]] std::string_view BoardFileName(Board board);
+
+// At log-on: every board file that is missing is created empty.
+void LoadBoards(Visit& v);
+// Below the current screen: the board as it is on disk now, then a wait.
+void ShowBoard(Visit& v, Board board);
+// Shows the board and asks for one entry; a new entry is committed at once
+// under the board's lock against the file as it is then (the oldest entry
+// goes, the new one comes last).  The fire circle takes entries only from
+// Level 5 up.  A line board's new line begins with the board's own prefix,
+// or with `prefix` (the bar top's marker from the scratching tool).
+void AddToBoard(Visit& v, Board board);
+void AddToBoard(Visit& v, Board board, std::string_view prefix);
+
+// ---------------------------------------------------------------- mail
+
+// The Mended Net bartender's M: an announcement for today's news.
+void MakeAnnouncement(Visit& v);
+// The Mended Net bartender's W: a letter to another player.
+void WriteMail(Visit& v);

@@ -53,7 +53,7 @@ Place DocksTakeShipOut(Visit& v, Place next) {
 }
 
 constexpr Route kRoutes[] = {
-    {L::WarehouseArea, 'G', nullptr, L::WarehouseArea},   // the Gutted Shark
+    {L::WarehouseArea, 'G', nullptr, L::GuttedShark},
     {L::WarehouseArea, 'S', nullptr, L::WarehouseArea},   // shipwright
     {L::WarehouseArea, 'C', nullptr, L::WarehouseArea},   // cargo sale
     {L::WarehouseArea, 'H', nullptr, L::WarehouseArea},   // ship repairs

@@ -10,6 +10,11 @@
 //   island_claim.cpp the island claim of a new Ship Master
 //   town_places.cpp  the main gate, the main street and the guilds
 //   docks.cpp        the warehouse and docks area
+//   taverns.cpp      the Mended Net and the Gutted Shark: their rooms,
+//                    drinks, meals, rooms to rent, bartenders and bouncer
+//   island_locations.cpp the Gutted Shark's island location service and
+//                    the players' island locations files
+//   cellar           the cellar below the Gutted Shark (EnterCellar)
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,13 @@ inline constexpr Place MainGate{"MainGate"};
 inline constexpr Place MainStreet{"MainStreet"};
 inline constexpr Place Guilds{"Guilds"};
 inline constexpr Place WarehouseArea{"WarehouseArea"};
+inline constexpr Place MendedNet{"MendedNet"};
+inline constexpr Place MendedNetTable{"MendedNetTable"};
+inline constexpr Place MendedNetBartender{"MendedNetBartender"};
+inline constexpr Place Minstrels{"Minstrels"};
+inline constexpr Place GuttedShark{"GuttedShark"};
+inline constexpr Place GuttedSharkBar{"GuttedSharkBar"};
+inline constexpr Place GuttedSharkBartender{"GuttedSharkBartender"};
 }  // namespace Location
 
 // ---------------------------------------------------------------- town_places.cpp
@@ -35,6 +47,47 @@ inline constexpr Place WarehouseArea{"WarehouseArea"};
 
 // ---------------------------------------------------------------- docks.cpp
 [[nodiscard]] const PlaceTable& DocksPlaces();
+
+// ---------------------------------------------------------------- taverns.cpp
+[[nodiscard]] const PlaceTable& TavernPlaces();
+
+// The word the cellar's bouncer wants: the control file's CELLARPASS
+// (upper-cased, at most the 10 characters the bouncer listens to), or
+// "MAGPIE" when the file names none.
+[[nodiscard]] std::string CellarPassword(const Visit& v);
+
+// The taverns' counters, each a whole dialogue: a drink at the Gutted
+// Shark (1 g.p.) or at the Mended Net (10 g.p.), a meal at the Mended Net
+// (25 g.p.), and the two rooms to rent.  A room taken sets Lodging, takes
+// the price and ends the visit (v.ended).
+void GuttedSharkDrink(Visit& v);
+void MendedNetDrink(Visit& v);
+void MendedNetMeal(Visit& v);
+void GuttedSharkRoom(Visit& v);
+void MendedNetRoom(Visit& v);
+// The bouncer at the cellar door: the right password leads into the cellar,
+// any other word gets laughed at.
+void CellarBouncer(Visit& v);
+
+// ---------------------------------------------------------------- island_locations.cpp
+
+// The heading line of every island locations file.
+inline constexpr std::string_view kIslandLocationsHeading = "EXPLORERS NAME       :LOCATION    :ISLAND NAME";
+// The line a bought location adds to the buyer's file: the owner's handle
+// as stored (widened by two blanks for each backtick), the location and the
+// island's name.
+[[nodiscard]] std::string IslandLocationLine(std::string_view handle, int32_t location,
+                                             std::string_view islandName);
+// The Gutted Shark bartender's service: 50000 g.p. for the location of
+// another player's island, 10000 when that player owns none.  The owner is
+// looked up again on disk when the money changes hands.
+void IslandLocationService(Visit& v);
+
+// ---------------------------------------------------------------- cellar
+
+// The cellar below the Gutted Shark, entered past the bouncer; returns when
+// the player leaves it.
+void EnterCellar(Visit& v);
 
 // ---------------------------------------------------------------- itemoffer.cpp
 

@@ -103,7 +103,7 @@ constexpr Route kRoutes[] = {
 
     {L::MainStreet, 'T', Enter<TownHall>, L::MainStreet},
     {L::MainStreet, 'G', nullptr, L::Guilds},
-    {L::MainStreet, 'M', nullptr, L::MainStreet},   // the Mended Net
+    {L::MainStreet, 'M', nullptr, L::MendedNet},
     {L::MainStreet, 'W', nullptr, L::WarehouseArea},
     {L::MainStreet, 'S', Enter<Sharkys>, L::MainStreet},
     {L::MainStreet, 'D', nullptr, L::ZavuredHouseFront},

@@ -114,7 +114,7 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
        {Dos({"BBSTYPE DOOR32"}), Dos({"bbstype doorsys", "UTF8LINE", "SERIALDEVICE /dev/ttyS0", "MONO", "STATUS OFF"}),
         Dos({"; my board", "SYSOPFIRST Anna Maria", "BBSNAME  Harbour  Light ", "BBSTYPE QUICK", "COLOR1",
              "COMPORT 2", "XFOSSIL", "LOCKBAUD 38400", "MAXTIME 45", "PORT2 2F8 3", "PAUSECODE @WAIT@",
-             "PRIVILEGED Anna"}),
+             "PRIVILEGED Anna", "CELLARPASS Rooster"}),
         Dos({"BBSTYPE RBBS", "MAXTIME 30", "maxtime 60", "FOSSIL"}), Dos({"STATUS OFF"}), Dos({"BBSTYPE"})}) {
     SCOPED_TRACE(file);
     EditorValues v;
@@ -141,13 +141,15 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
 TEST(ControlFileRead, LinesTheSysopAddedAfterTheTenSurviveASave) {
   std::string file = Dos({"SYSOPFIRST Anna", "SYSOPLAST Lee", "BBSNAME Harbour", "BBSTYPE DOORSYS", "COMPORT 1",
                           ";internal Com Routines", ";LOCKPORT UNLOCKED PORT", ";MONO", ";COLOR1", "MAXTIME 45",
-                          "STATUS OFF", "PORT2 2F8 3", "", "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee"});
+                          "STATUS OFF", "PORT2 2F8 3", "", "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee",
+                          "CELLARPASS ROOSTER"});
   EditorValues v;
   teskcfg::ReadEditorControl(file, v);
   v.maxTime = "60";
   std::string saved = teskcfg::WriteEditorControl(v);
   EXPECT_EQ(saved.substr(saved.find("MAXTIME")), Dos({"MAXTIME 60", "STATUS OFF", "PORT2 2F8 3", "",
-                                                      "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee"}));
+                                                      "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee",
+                                                      "CELLARPASS ROOSTER"}));
 }
 
 // The game reads the editor's file by keyword; the comment lines leave the

@@ -101,6 +101,9 @@ TEST(ControlFile, ReadsEachCaseAsTheDoorWould) {
          s.utf8Line = true;
          s.dorinfoColour = true;
        }},
+      {"the cellar's password, with its case as written (the game compares it upper-cased)",
+       "CELLARPASS  Rooster \r\n",
+       [](DoorSettings& s) { s.cellarPassword = "Rooster"; }},
       {"bare LF line ends, tabs between words and a Ctrl-Z ending the file",
        "BBSTYPE\tRBBS\nMAXTIME 20\n\x1AMAXTIME 40\r\n",
        [](DoorSettings& s) {

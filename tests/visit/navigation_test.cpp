@@ -289,8 +289,8 @@ TEST_P(WakeUpTest, WakesWhereTheCharacterSlept) {
 
 INSTANTIATE_TEST_SUITE_P(Lodging, WakeUpTest,
                          testing::Values(WakeCase{0, "WAREHOUSE AND DOCKS", L::WarehouseArea},
-                                         WakeCase{1, "MENDED NET", L::MainStreet},
-                                         WakeCase{2, "GUTTED SHARK", L::WarehouseArea},
+                                         WakeCase{1, "MENDED NET", L::MendedNet},
+                                         WakeCase{2, "GUTTED SHARK", L::GuttedShark},
                                          WakeCase{3, "ISLAND", L::WarehouseArea},
                                          WakeCase{-1, "", L::MainGate}, WakeCase{7, "", L::MainGate}));
 
