@@ -44,7 +44,7 @@ struct DoorSettings {
   std::string sysopFirst = "The";
   std::string sysopLast = "Sysop";
   std::string bbsName = "Gullwrack BBS";
-  DropType dropType = DropType::Local;
+  DropType dropType = DropType::Local;   // a control file must name it (BBSTYPE)
   bool statusShown = true;
   uint8_t statusFore = 7;
   uint8_t statusBack = 1;
@@ -94,8 +94,9 @@ using SettingField = std::variant<std::string DoorSettings::*, bool DoorSettings
 
 // One control-file keyword.  `defaultValue` is what the setting holds when
 // the file does not name it, spelt as the file would spell it ("999",
-// "LOCAL", "3F8 4"); for a keyword without a value it is "yes" when the door
-// behaves as if the line were there (COLOR) and empty otherwise.  `value` is
+// "3F8 4"); for a keyword without a value it is "yes" when the door
+// behaves as if the line were there (COLOR) and empty otherwise.  BBSTYPE
+// has none: a file without it stops the door.  `value` is
 // what a Set keyword stores (a bool or a SerialDriver as a number) and the
 // port index 0..3 of a Port keyword.
 struct ControlKeyword {
@@ -112,7 +113,7 @@ inline constexpr std::array<ControlKeyword, 22> kControlKeywords{{
     {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
     {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
     {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
-    {"BBSTYPE", KeywordType::DropType, &DoorSettings::dropType, "LOCAL"},
+    {"BBSTYPE", KeywordType::DropType, &DoorSettings::dropType, ""},
     {"COMPORT", KeywordType::Number, &DoorSettings::comPort, "0"},
     {"PORT1", KeywordType::Port, &DoorSettings::ports, "3F8 4", 0},
     {"PORT2", KeywordType::Port, &DoorSettings::ports, "2F8 3", 1},
@@ -163,8 +164,10 @@ std::string ControlFileName(const std::string& handed, const std::string& suffix
 
 // Applies the control file's text (DOS or Unix line ends) to the settings,
 // by keyword, in any order, a later line overriding an earlier one.  /L is
-// applied by the caller afterwards.  An unknown BBSTYPE word, a BBSTYPE with
-// no word, or a STATUS other than ON/OFF gives "Invalid parameter".
+// applied by the caller afterwards.  A file with no BBSTYPE line (an empty
+// or damaged one too), an unknown BBSTYPE word, a BBSTYPE with no word, or a
+// STATUS other than ON/OFF gives "Invalid parameter": local mode needs an
+// explicit "BBSTYPE LOCAL".
 ReadResult ReadControlFile(std::string_view text, DoorSettings& settings);
 
 }  // namespace tesk

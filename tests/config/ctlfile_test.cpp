@@ -125,7 +125,9 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
     tesk::ReadResult b = tesk::ReadControlFile(saved, after);
     EXPECT_EQ(a.ok, b.ok);
     EXPECT_EQ(a.error, b.error);
-    EXPECT_TRUE(before == after) << saved;
+    if (a.ok) {
+      EXPECT_TRUE(before == after) << saved;
+    }
 
     EditorValues again;
     teskcfg::ReadEditorControl(saved, again);
@@ -136,6 +138,13 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
   EXPECT_EQ(v.dropType, "DOOR32");
   EXPECT_EQ(v.lockSpeed, "UNLOCKED PORT");
   EXPECT_EQ(v.extraControlLines, std::vector<std::string>{"UTF8LINE"});
+
+  // A file that names no drop-file type stops the door; the save must not
+  // turn it into the local log-on.
+  EditorValues untyped;
+  teskcfg::ReadEditorControl(Dos({"SYSOPFIRST Anne", "MAXTIME 30"}), untyped);
+  EXPECT_EQ(untyped.dropType, "");
+  EXPECT_NE(teskcfg::WriteEditorControl(untyped).find("\r\nBBSTYPE \r\n"), std::string::npos);
 }
 
 TEST(ControlFileRead, LinesTheSysopAddedAfterTheTenSurviveASave) {
