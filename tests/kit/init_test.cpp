@@ -138,6 +138,13 @@ TEST(DoorInit, ReadsTheCallerFromTheDropDirectoryWithoutRegardToCase) {
   EXPECT_EQ(o.caller.firstName, "Jane");
   EXPECT_EQ(o.caller.lastName, "Q Public");
   EXPECT_EQ(o.caller.minutesLeft, 45);
+
+  // What the game gets to store and show is the cleaned name.
+  drop.Write("door.sys", DoorSys("Jane\x1b[2J Q\aPublic"));
+  o = Init({"/N3", "/P" + drop.path().string()});
+  ASSERT_TRUE(o.opened) << o.ending.exitCode();
+  EXPECT_EQ(o.caller.firstName, "Jane.[2J");
+  EXPECT_EQ(o.caller.lastName, "Q.Public");
 }
 
 namespace {
