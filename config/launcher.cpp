@@ -5,7 +5,8 @@
 // three further switches kept from the sysop's own line.  The editor reads
 // the node, the path and the kept switches back from the last line holding
 // "THETESK.EXE", and keeps every other line the sysop added (a CD into the
-// game directory, say) where it stood.
+// game directory, say) where it stood; an older line that would also start
+// the game is dropped, so a save leaves exactly one.
 //
 // tesk.sh is the same command line for a board on a POSIX system: a shell
 // script that changes into the game directory and replaces itself with the
@@ -28,6 +29,19 @@ constexpr std::array<std::string_view, 4> kBatchRemarks{{
 }};
 
 bool LauncherIsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char LauncherUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Whether a batch line would start the game: it names the program in any
+// case (DOS reads commands without regard to case) and is no REM remark.
+bool LauncherStartsGame(const std::string& line) {
+  std::string upper(line);
+  for (char& c : upper) c = LauncherUpper(c);
+  if (upper.find(kLauncherProgram) == std::string::npos) return false;
+  size_t first = upper.find_first_not_of(" \t@");
+  return !(upper.compare(first, 3, "REM") == 0 &&
+           (first + 3 == upper.size() || upper[first + 3] == ' ' || upper[first + 3] == '\t'));
+}
 
 // A node the game's /N switch takes as it stands: a decimal 1..255, or a
 // batch parameter that the board fills in with its node number.
@@ -74,12 +88,21 @@ void ReadBatchFile(std::string_view text, EditorValues& values) {
   values.batchBefore.clear();
   values.batchAfter.clear();
 
+  // The launcher is the last line naming THETESK.EXE; a file that names the
+  // program only in small letters has its last such line read instead.
   size_t launcher = lines.size();
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].find(kLauncherProgram) != std::string::npos) launcher = i;
+  if (launcher == lines.size()) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (LauncherStartsGame(lines[i])) launcher = i;
+  }
 
+  // Every other line that would start the game goes: the saved file has
+  // exactly one launcher line, the one tesk.sh holds too, so that the board
+  // never starts the game twice (once on the wrong node).
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (i == launcher) continue;
+    if (i == launcher || LauncherStartsGame(lines[i])) continue;
     if (std::find(kBatchRemarks.begin(), kBatchRemarks.end(), lines[i]) != kBatchRemarks.end()) continue;
     (i < launcher ? values.batchBefore : values.batchAfter).push_back(lines[i]);
   }

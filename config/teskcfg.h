@@ -75,7 +75,9 @@ void ReadEditorControl(std::string_view text, EditorValues& values);
 inline constexpr std::string_view kLauncherProgram = "THETESK.EXE";
 
 // Fills node, path and kept switches from the last line holding
-// "THETESK.EXE", and keeps the batch file's other lines.
+// "THETESK.EXE" (or, when none does, the last naming it in small letters),
+// and keeps the batch file's other lines but those that would start the
+// game a second time.
 void ReadBatchFile(std::string_view text, EditorValues& values);
 // Tesk.bat as saved: the four REM lines, the kept lines and the launcher
 // line in their places, CR LF line ends.

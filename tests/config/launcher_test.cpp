@@ -1,6 +1,7 @@
 // Tesk.bat and tesk.sh: the game's command line as the board runs it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -87,6 +88,52 @@ TEST(BatchFileWritten, KeepsTheSysopsOwnLinesWhereTheyStoodAndReadsBackUnchanged
   EditorValues again;
   teskcfg::ReadBatchFile(saved, again);
   EXPECT_EQ(teskcfg::WriteBatchFile(again), saved);
+}
+
+// The lines of a batch file that DOS would run the game from: the
+// program's name in any case, outside a REM remark.
+std::vector<std::string> GameLines(const std::string& batch) {
+  std::vector<std::string> found;
+  for (std::string line : tesk::SplitTextLines(batch)) {
+    std::string upper = line;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find("THETESK.EXE") != std::string::npos && upper.rfind("REM ", 0) != 0) found.push_back(line);
+  }
+  return found;
+}
+
+// A launcher line left from an older set-up (or a copy in small letters)
+// would start the game a second time, as the wrong node; a save keeps one.
+TEST(BatchFileWritten, AnOlderLauncherLineIsReplacedNotKept) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string launcher;   // the one line left
+    std::vector<std::string> others;
+  } cases[] = {
+      {"an older line before the one read",
+       Dos({"THETESK.EXE /N1 /PC:\\BBS", "CD \\BBS", "THETESK.EXE /N%1 /PC:\\BBS\\NODE%1"}),
+       "THETESK.EXE /N%1 /PC:\\BBS\\NODE%1   ", {"CD \\BBS"}},
+      {"an older line after it, in small letters",
+       Dos({"THETESK.EXE /N2 /PD:\\BBS /X", "thetesk.exe /N9 /PZ:"}), "THETESK.EXE /N2 /PD:\\BBS /X  ", {}},
+      {"only a line in small letters: it is read and written back in capitals",
+       Dos({"@ECHO OFF", "@thetesk.exe /N3 /PD:\\NODE3"}), "THETESK.EXE /N3 /PD:\\NODE3   ", {"@ECHO OFF"}},
+      {"a remark naming the program is a remark",
+       Dos({"REM was: THETESK.EXE /N7 /PA:", "THETESK.EXE /N4 /PB:"}), "THETESK.EXE /N4 /PB:   ",
+       {"REM was: THETESK.EXE /N7 /PA:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorValues v;
+    teskcfg::ReadBatchFile(c.file, v);
+    std::string saved = teskcfg::WriteBatchFile(v);
+    EXPECT_EQ(GameLines(saved), std::vector<std::string>{c.launcher}) << saved;
+    for (const std::string& other : c.others) EXPECT_NE(saved.find(other + "\r\n"), std::string::npos) << other;
+    // Saving what was saved changes nothing.
+    EditorValues again;
+    teskcfg::ReadBatchFile(saved, again);
+    EXPECT_EQ(teskcfg::WriteBatchFile(again), saved);
+  }
 }
 
 TEST(BatchFileWritten, TheFirstFileHoldsNodeOneAndTheDefaultPath) {

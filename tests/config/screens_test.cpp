@@ -124,6 +124,17 @@ TEST(Configure, TheNodeNumber) {
   }
 }
 
+TEST(Configure, AnOlderLauncherLineIsReplacedAndTheScriptAgrees) {
+  ScratchDir dir;
+  dir.Write("Tesk.bat", Dos({"THETESK.EXE /N1 /P/srv/bbs/node1", "CD /srv/tesk",
+                             "THETESK.EXE /N2 /P/srv/bbs/node2 /X"}));
+  RunConfigure(dir, "Q");
+  EXPECT_EQ(*dir.Read("Tesk.bat"), kRemarks + Dos({"CD /srv/tesk", "THETESK.EXE /N2 /P/srv/bbs/node2 /X  "}));
+  std::optional<std::string> shell = dir.Read("tesk.sh");
+  ASSERT_TRUE(shell);
+  EXPECT_NE(shell->find("\nexec \"$THETESK\" /N2 /P/srv/bbs/node2 /X\n"), std::string::npos) << *shell;
+}
+
 TEST(Configure, APathThatWouldChangeTheCommandLineIsAskedAgain) {
   ScratchDir dir;
   std::string screen = RunConfigure(dir, "9C:\\MY BBS\rC:\\BBS&DEL\rD:\\NODE1\rQ");
@@ -254,6 +265,7 @@ TEST(MainMenu, ShowsThePictureAndConfigureReturnsToIt) {
   std::string screen = door.Output();
   size_t picture = screen.find("Configure the door");
   ASSERT_NE(picture, std::string::npos);
+  EXPECT_NE(screen.find("Reset the game      (players, news, island locations)"), std::string::npos);
   EXPECT_NE(screen.find("Configure the door", picture + 1), std::string::npos);
   EXPECT_TRUE(dir.Read("THETESK.CTL"));
 }
