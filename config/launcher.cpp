@@ -11,7 +11,9 @@
 // tesk.sh is the same command line for a board on a POSIX system: a shell
 // script that changes into the game directory and replaces itself with the
 // game.  Its words are quoted for the shell, so that nothing the sysop typed
-// can run as a command; a batch parameter %1 becomes the shell's $1.
+// can run as a command; a batch parameter %1 becomes the shell's $1.  Both
+// launchers write the same node: when the drop-file path follows a batch
+// parameter, the node follows it too.
 #include <algorithm>
 #include <string>
 
@@ -74,7 +76,7 @@ std::vector<std::string> LauncherTokens(const std::string& line) {
 }
 
 std::string LauncherLine(const EditorValues& values) {
-  return std::string(kLauncherProgram) + " /N" + SavedNode(values.node) + " /P" + values.dropPath + " " +
+  return std::string(kLauncherProgram) + " /N" + LauncherNode(values) + " /P" + values.dropPath + " " +
          values.keptSwitches[0] + " " + values.keptSwitches[1] + " " + values.keptSwitches[2];
 }
 
@@ -147,6 +149,19 @@ std::string SavedNode(std::string_view node) {
   return "1";
 }
 
+std::string LauncherNode(const EditorValues& values) {
+  std::string node = SavedNode(values.node);
+  if (node.size() == 2 && node[0] == '%') return node;
+  // A path such as /srv/bbs/node%1 says the board runs one launcher for
+  // every node and passes the node as %1: a fixed /N1 beside it would start
+  // every node's caller as node 1 (the wrong DORINFO file, the wrong status
+  // line), so the node follows the same parameter.
+  const std::string& path = values.dropPath;
+  for (size_t i = 0; i + 1 < path.size(); ++i)
+    if (path[i] == '%' && path[i + 1] >= '1' && path[i + 1] <= '9') return path.substr(i, 2);
+  return node;
+}
+
 std::string NodeFromEntry(std::string_view typed, std::string_view previous) {
   if (typed.empty()) {
     // Enter alone leaves a good node as it was: cutting node 25 to 2 would
@@ -201,7 +216,7 @@ std::string ShellQuoteWithParameters(std::string_view word) {
 
 std::string WriteShellLauncher(const EditorValues& values, const std::string& gameDir,
                                const std::string& program) {
-  std::string node = SavedNode(values.node);
+  std::string node = LauncherNode(values);
   // The board passes its node number as the script's first argument, as it
   // would to the batch file.
   std::string command = "exec \"$THETESK\" " + ShellQuoteWithParameters("/N" + node) + " " +

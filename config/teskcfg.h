@@ -89,6 +89,10 @@ void ReadBatchFile(std::string_view text, EditorValues& values);
 // batch parameter %0..%9 is kept; otherwise the stored text when it begins
 // with 2..9, else "1".
 [[nodiscard]] std::string SavedNode(std::string_view node);
+// The node both launchers write: SavedNode, except that a drop-file path
+// holding a batch parameter %1..%9 (C:\BBS\NODE%1, /srv/bbs/node%1) makes a
+// fixed node follow that parameter, as the path does.
+[[nodiscard]] std::string LauncherNode(const EditorValues& values);
 // The node after the one-character entry of the edit screen: 2..9 gives
 // that digit and anything else "1"; an empty entry keeps a node that saving
 // keeps, and otherwise lets the previous node's first character decide.

@@ -156,6 +156,23 @@ TEST(NodeNumber, SavingKeepsEveryNodeTheGameTakes) {
   }
 }
 
+TEST(NodeNumber, ALaunchersNodeFollowsABatchParameterInThePath) {
+  struct Case {
+    const char* node;
+    const char* path;
+    const char* launcher;
+  };
+  for (Case c : {Case{"1", "C:\\BBS\\NODE%1", "%1"}, Case{"3", "/srv/node%2/drop", "%2"},
+                 Case{"%3", "/srv/node%1", "%3"},   // a parameter of its own stays
+                 Case{"4", "/srv/node4", "4"}, Case{"", "/srv/node%", "1"}, Case{"5", "/srv/node%0", "5"},
+                 Case{"12", "C:\\BBS", "12"}}) {
+    EditorValues v;
+    v.node = c.node;
+    v.dropPath = c.path;
+    EXPECT_EQ(teskcfg::LauncherNode(v), c.launcher) << c.node << " " << c.path;
+  }
+}
+
 TEST(NodeNumber, TheOneCharacterEntry) {
   struct Case {
     const char* typed;
@@ -245,6 +262,31 @@ TEST(ShellLauncher, ABatchParameterInThePathBecomesTheScriptsArgument) {
   EXPECT_TRUE(RunShell(command, out));
   EXPECT_EQ(out, "[/N7]\n[/P/srv/$(touch pwned)/`x`/node7]\n[/MB]\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+}
+
+// The set-up of a Linux board with several nodes: one tesk.sh, run as
+// "tesk.sh <node>", the drop-file path following the node.  The node switch
+// must follow the same argument, even where the editor still holds node 1,
+// and Tesk.bat must say the same.
+TEST(ShellLauncher, TheBoardsNodeArgumentReachesBothTheNodeSwitchAndThePath) {
+  cfgtest::ScratchDir dir;
+  dir.Write("thetesk", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n");
+  std::filesystem::permissions(dir / "thetesk", std::filesystem::perms::owner_all);
+
+  for (const char* node : {"1", "", "7", "%1"}) {
+    SCOPED_TRACE(std::string("node '") + node + "'");
+    EditorValues v;
+    v.node = node;
+    v.dropPath = "/srv/bbs/node%1";
+    dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir.path(), "./thetesk"));
+    for (const char* argument : {"2", "12"}) {
+      std::string out;
+      EXPECT_TRUE(RunShell("sh '" + (dir / "tesk.sh") + "' " + argument + " 2>&1", out));
+      EXPECT_EQ(out, std::string("[/N") + argument + "]\n[/P/srv/bbs/node" + argument + "]\n");
+    }
+    std::vector<std::string> batch = tesk::SplitTextLines(teskcfg::WriteBatchFile(v));
+    EXPECT_EQ(batch.back(), "THETESK.EXE /N%1 /P/srv/bbs/node%1   ");
+  }
 }
 
 TEST(ShellQuoting, PlainWordsStayPlain) {
