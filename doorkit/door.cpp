@@ -9,9 +9,10 @@
 // A UTF-8 line (UTF8LINE, or the sysop's UTF-8 terminal in local mode) gets
 // the CP437 bytes translated, and typed UTF-8 is turned back into CP437.
 //
-// When the caller is on a socket or a serial line and the sysop's terminal
-// is there, that terminal mirrors the caller's screen, shows a status line on
-// row 25 (kept out of the scrolling region) and lends its keyboard.
+// When the caller is on a socket or a serial line and the sysop asked for it
+// (MIRROR), standard output mirrors the caller's screen with a status line on
+// row 25 (kept out of the scrolling region), and a terminal on standard
+// input lends its keyboard.
 //
 // The watches run inside the key wait, the only place where a visit spends
 // time: the caller's time left (from the drop file, capped by MAXTIME), with

@@ -6,7 +6,9 @@
 // The line follows from what they say: the sysop's terminal in local mode,
 // a serial device only where the control file names one, the inherited
 // telnet socket of DOOR32.SYS when its handle really is an open socket, and
-// standard input and output otherwise.
+// standard input and output otherwise.  Beside a socket or serial line,
+// standard input and output are left alone unless MIRROR asks for the
+// sysop's mirror there.
 //
 // The start-up errors are written to standard error, which is the sysop's
 // terminal when the sysop starts the door and the board's log when a board
@@ -223,17 +225,20 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
   } else if (caller.commType == 2 && IsOpenSocket(caller.socketHandle)) {
     line = OpenTelnetLine(static_cast<int>(caller.socketHandle));
   }
-  if (line) {
-    // A line of its own: the sysop's terminal, if there is one, watches.
-    if (::isatty(STDOUT_FILENO)) {
-      local.screenFd = STDOUT_FILENO;
-      local.utf8 = InitLocaleIsUtf8();
-    }
+  if (line && settings.sysopMirror) {
+    // A line of its own, and the sysop asked to watch: standard output
+    // mirrors the caller's screen, and a terminal on standard input types
+    // for the caller.  Only on request, since a board that runs its doors
+    // on a pty (and leaves the caller's socket open as well) forwards that
+    // pty to the caller too: every screen would arrive twice, interleaved
+    // at random, and the caller's keys would come by two ways.
+    local.screenFd = STDOUT_FILENO;
+    local.utf8 = InitLocaleIsUtf8();
     if (::isatty(STDIN_FILENO)) {
       local.keyboardFd = STDIN_FILENO;
       local.keyboardMode = std::make_unique<RawTerminal>(STDIN_FILENO);
     }
-  } else {
+  } else if (!line) {
     // The board's pipes or pty: they are the caller's, not the sysop's.
     line = OpenStdioLine(STDIN_FILENO, STDOUT_FILENO);
   }

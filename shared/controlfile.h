@@ -63,6 +63,9 @@ struct DoorSettings {
   // Our own keywords for modern systems.
   std::string serialDevice;     // SERIALDEVICE /dev/ttyS0: the only way a serial port is opened
   bool utf8Line = false;        // UTF8LINE: the caller's line wants UTF-8, not CP437
+  bool sysopMirror = false;     // MIRROR: the caller's screen on standard output while the
+                                // line is a socket or serial port, keys from a terminal on
+                                // standard input
   // Lines the kit did not know, as (upper-cased keyword, rest of line), for the
   // game's own settings (PRIVILEGED and the like).
   // A keyword given twice is listed twice; the last one counts.
@@ -108,8 +111,9 @@ struct ControlKeyword {
 };
 
 // Every keyword the door reads, in the order teskcfg writes its lines, then
-// the rest.  SERIALDEVICE and UTF8LINE are our own, for modern systems.
-inline constexpr std::array<ControlKeyword, 22> kControlKeywords{{
+// the rest.  SERIALDEVICE, UTF8LINE and MIRROR are our own, for modern
+// systems.
+inline constexpr std::array<ControlKeyword, 23> kControlKeywords{{
     {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
     {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
     {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
@@ -132,6 +136,7 @@ inline constexpr std::array<ControlKeyword, 22> kControlKeywords{{
     {"PAUSECODE", KeywordType::Text, &DoorSettings::pauseCode, "@PAUSE@"},
     {"SERIALDEVICE", KeywordType::Path, &DoorSettings::serialDevice, ""},
     {"UTF8LINE", KeywordType::Set, &DoorSettings::utf8Line, "", 1},
+    {"MIRROR", KeywordType::Set, &DoorSettings::sysopMirror, "", 1},
 }};
 
 // ---------------------------------------------------------------- controlfile.cpp

@@ -115,7 +115,8 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
         Dos({"; my board", "SYSOPFIRST Anna Maria", "BBSNAME  Harbour  Light ", "BBSTYPE QUICK", "COLOR1",
              "COMPORT 2", "XFOSSIL", "LOCKBAUD 38400", "MAXTIME 45", "PORT2 2F8 3", "PAUSECODE @WAIT@",
              "PRIVILEGED Anna"}),
-        Dos({"BBSTYPE RBBS", "MAXTIME 30", "maxtime 60", "FOSSIL"}), Dos({"STATUS OFF"}), Dos({"BBSTYPE"})}) {
+        Dos({"BBSTYPE RBBS", "MAXTIME 30", "maxtime 60", "FOSSIL"}), Dos({"STATUS OFF"}), Dos({"BBSTYPE"}),
+        Dos({"BBSTYPE DOOR32", "MIRROR", "STATUS OFF"})}) {
     SCOPED_TRACE(file);
     EditorValues v;
     teskcfg::ReadEditorControl(file, v);
@@ -150,12 +151,12 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
 TEST(ControlFileRead, LinesTheSysopAddedAfterTheTenSurviveASave) {
   std::string file = Dos({"SYSOPFIRST Anna", "SYSOPLAST Lee", "BBSNAME Harbour", "BBSTYPE DOORSYS", "COMPORT 1",
                           ";internal Com Routines", ";LOCKPORT UNLOCKED PORT", ";MONO", ";COLOR1", "MAXTIME 45",
-                          "STATUS OFF", "PORT2 2F8 3", "", "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee"});
+                          "STATUS OFF", "MIRROR", "PORT2 2F8 3", "", "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee"});
   EditorValues v;
   teskcfg::ReadEditorControl(file, v);
   v.maxTime = "60";
   std::string saved = teskcfg::WriteEditorControl(v);
-  EXPECT_EQ(saved.substr(saved.find("MAXTIME")), Dos({"MAXTIME 60", "STATUS OFF", "PORT2 2F8 3", "",
+  EXPECT_EQ(saved.substr(saved.find("MAXTIME")), Dos({"MAXTIME 60", "STATUS OFF", "MIRROR", "PORT2 2F8 3", "",
                                                       "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee"}));
 }
 

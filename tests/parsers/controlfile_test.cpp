@@ -97,12 +97,13 @@ TEST(ControlFile, ReadsEachCaseAsTheDoorWould) {
       {"unknown keywords are kept for the game, upper-cased, with the rest of their line",
        Local("privileged  Jane  Doe \r\nPRIVILEGED Bob\r\nNOVALUE\r\n"),
        [](DoorSettings& s) { s.otherLines = {{"PRIVILEGED", "Jane  Doe"}, {"PRIVILEGED", "Bob"}, {"NOVALUE", ""}}; }},
-      {"our own keywords: DOOR32, a serial device path with its case, UTF-8 on the line",
-       "BBSTYPE door32\r\nSERIALDEVICE /dev/serial/by-id/USB-Modem\r\nUTF8LINE\r\nCOLOR1\r\n",
+      {"our own keywords: DOOR32, a serial device path with its case, UTF-8 on the line, the mirror",
+       "BBSTYPE door32\r\nSERIALDEVICE /dev/serial/by-id/USB-Modem\r\nUTF8LINE\r\nCOLOR1\r\nmirror\r\n",
        [](DoorSettings& s) {
          s.dropType = DropType::Door32;
          s.serialDevice = "/dev/serial/by-id/USB-Modem";
          s.utf8Line = true;
+         s.sysopMirror = true;
          s.dorinfoColour = true;
        }},
       {"bare LF line ends, tabs between words and a Ctrl-Z ending the file",
