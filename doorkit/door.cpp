@@ -106,6 +106,7 @@ struct Door::Impl {
   LocalSide local;
   bool mirror = false;       // the local screen shows the caller's screen
   bool statusLine = false;
+  bool statusSetUp = false;  // the local screen has its scrolling region and status row
 
   int colour = 7;
   int background = 0;
@@ -183,10 +184,19 @@ struct Door::Impl {
            StatusText() + "\x1b" "8";
   }
 
+  // The local screen gets its share after the caller's: Flush sends the
+  // line first, so the sysop's terminal can never hold up a caller's screen
+  // (the first one included: the status row is set up here, not when the
+  // door opens).
   void FlushLocal() {
     if (!mirror) return;
     std::string out;
     out.swap(localPending);
+    if (statusLine && !statusSetUp) {
+      // Rows 1 to 24 scroll; row 25 is the status line's own.
+      statusSetUp = true;
+      out = "\x1b[1;24r\x1b[H" + out;
+    }
     if (statusLine && (!out.empty() || statusMinutes != MinutesLeft())) out += StatusBytes();
     if (!out.empty()) Local(out);
   }
@@ -416,11 +426,6 @@ Door::Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller,
   for (size_t i = 0; i < d.timeWarned.size(); ++i)
     d.timeWarned[i] = d.limitMs >= 0 && d.limitMs <= kDoorTimeWarnings[i] * d.minuteMs;
 
-  if (d.statusLine) {
-    // Rows 1 to 24 scroll; row 25 is the status line's own.
-    d.Local("\x1b[1;24r\x1b[H");
-    d.Local(d.StatusBytes());
-  }
 }
 
 Door::~Door() {
