@@ -425,7 +425,6 @@ Door::Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller,
   d.start = d.lastKey = d.now();
   for (size_t i = 0; i < d.timeWarned.size(); ++i)
     d.timeWarned[i] = d.limitMs >= 0 && d.limitMs <= kDoorTimeWarnings[i] * d.minuteMs;
-
 }
 
 Door::~Door() {

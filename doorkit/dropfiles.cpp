@@ -13,10 +13,10 @@
 // number reads 0.  Every text is cut to its field's size, so a 10,000-byte
 // line cannot grow a name, and a control byte in a name becomes ".".  A
 // file that does not name the caller gives nothing, and the kit refuses to
-// start the game then: no character is ever created under a blank name.  (A file with only a last name is given back
-// as it is; the kit decides what to make of it.)  The binary PCBOARD.SYS layouts need their
-// whole 128-byte block; a shorter file is refused rather than read past its
-// end.
+// start the game then: no character is ever created under a blank name.
+// (A file with only a last name is given back as it is; the kit decides
+// what to make of it.)  The binary PCBOARD.SYS layouts need their whole
+// 128-byte block; a shorter file is refused rather than read past its end.
 //
 // What the kit overrides afterwards (the /L and COMPORT settings, the MAXTIME
 // cap on the time left) is not applied here.
