@@ -49,7 +49,7 @@ def teskcfg_screen():
 
     c.put(7, 12, '\u2500' * 55, 2)
     menu_line(c, 9, 20, '1', 'Configure the door  (THETESK.CTL, Tesk.bat, tesk.sh)')
-    menu_line(c, 11, 20, '3', 'Reset the game      (players and news)')
+    menu_line(c, 11, 20, '3', 'Reset the game      (players, news, island locations)')
     c.put(13, 20, '(', 7)
     c.put(13, 21, '4', 10)
     c.put(13, 22, ') or (', 7)

@@ -3,7 +3,8 @@
 // The editor writes THETESK.CTL in a fixed ten-line layout and reads it back
 // by line position, taking every value from a fixed place; the game reads
 // the same file by keyword.  A "not set" choice is written as a comment line,
-// which the game skips, so the door's own default applies.  Lines after the
+// which the game skips, so the door's own default applies; so is a com
+// port, driver or lock speed whose menu was never opened.  Lines after the
 // ten are the sysop's own (STATUS, PORTn, PAUSECODE...) and are written back
 // as they were.
 //
@@ -147,10 +148,15 @@ std::string WriteEditorControl(const EditorValues& values) {
   put("SYSOPLAST " + values.sysopLast);
   put("BBSNAME " + values.bbsName);
   put("BBSTYPE " + values.dropType.substr(0, 8));
-  put(CtlContains(values.comPort, "Read") ? std::string(";Read standard comport from dropfile") : values.comPort);
-  put(CtlContains(values.driver, "Com") ? std::string(";internal Com Routines") : values.driver);
-  put(CtlContains(values.lockSpeed, "UNLOCKED") ? std::string(";LOCKPORT UNLOCKED PORT")
-                                                 : "LOCKBAUD " + values.lockSpeed);
+  // A menu that was never opened leaves its value empty; its line is then
+  // the menu's default choice, rather than an empty line or a LOCKBAUD
+  // without a speed.
+  auto unset = [](const std::string& value, std::string_view defaultMark) {
+    return value.empty() || CtlContains(value, defaultMark);
+  };
+  put(unset(values.comPort, "Read") ? std::string(";Read standard comport from dropfile") : values.comPort);
+  put(unset(values.driver, "Com") ? std::string(";internal Com Routines") : values.driver);
+  put(unset(values.lockSpeed, "UNLOCKED") ? std::string(";LOCKPORT UNLOCKED PORT") : "LOCKBAUD " + values.lockSpeed);
   put(";MONO");
   put(values.dorinfoColour ? "COLOR1" : ";COLOR1");
   put(values.maxTime == "NONE" ? std::string(";MAXTIME NONE") : "MAXTIME " + values.maxTime);

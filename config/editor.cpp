@@ -36,8 +36,9 @@ struct MenuEntry {
 };
 
 // The drop-file types.  D is our own DOOR32.SYS, which modern boards write
-// for telnet callers; QUICK also switches the DORINFO colour flag on.
-constexpr std::array<MenuEntry, 13> kDropTypeMenu{{
+// for telnet callers; QUICK also switches the DORINFO colour flag on; 0
+// leaves the type as it was.
+constexpr std::array<MenuEntry, 14> kDropTypeMenu{{
     {'1', "`7(`01`7)`2 DOORSYS      (DOOR.SYS)", "DOORSYS"},
     {'2', "`7(`02`7)`2 RBBS         (DORINFOx.DEF *Ansi when a 2 is passed)", "RBBS"},
     {'3', "`7(`03`7)`2 QUICK        (DORINFOx.DEF **Ansi when 1 is passed)", "QUICK"},
@@ -51,6 +52,7 @@ constexpr std::array<MenuEntry, 13> kDropTypeMenu{{
     {'B', "`7(`0B`7)`2 TRIBBS       (TRIBBS.SYS)", "TRIBBS"},
     {'C', "`7(`0C`7)`2 CALLINFO     (CALLINFO.BBS)", "CALLINFO"},
     {'D', "`7(`0D`7)`2 DOOR32       (DOOR32.SYS)", "DOOR32"},
+    {'0', "`7(`00`7)`2 NO CHANGE    (leave it as it was)", ""},
 }};
 
 // Com port: key 2 opens the port menu, key 3 the free entry (no value here).
@@ -124,11 +126,9 @@ int EditorRowOf(char key) {
 }
 
 // Clears the screen, draws the menu's lines one below the other and waits
-// for one of its keys (or `extraKey`, which the menu does not show);
-// letters count in either case.  Gives the key.
+// for one of its keys; letters count in either case.  Gives the key.
 template <size_t N>
-char EditorMenu(doorkit::Door& door, const std::array<MenuEntry, N>& entries, int column, int firstRow,
-                char extraKey = 0) {
+char EditorMenu(doorkit::Door& door, const std::array<MenuEntry, N>& entries, int column, int firstRow) {
   door.ClearScreen();
   for (size_t i = 0; i < N; ++i) {
     door.MoveCursor(column, firstRow + static_cast<int>(i));
@@ -136,7 +136,6 @@ char EditorMenu(doorkit::Door& door, const std::array<MenuEntry, N>& entries, in
   }
   for (;;) {
     char key = EditorUpper(door.WaitKey());
-    if (extraKey != 0 && key == extraKey) return key;
     for (const MenuEntry& entry : entries)
       if (entry.key == key) return key;
   }
@@ -173,7 +172,8 @@ void EditorDraw(doorkit::Door& door, const EditorValues& values) {
     door.MoveCursor(10, kFirstEditRow + static_cast<int>(i));
     WriteColoured(door, kEditRows[i].label);
     door.SetColour(10);
-    door.WriteText(values.*kEditRows[i].value);
+    // The node as the launchers will hold it (it follows a %1 in the path).
+    door.WriteText(kEditRows[i].key == '0' ? LauncherNode(values) : values.*kEditRows[i].value);
   }
   door.MoveCursor(10, 15);
   WriteColoured(door, "`7(`4Q`7)`2uit and save");
@@ -250,7 +250,7 @@ void EditorLoop(doorkit::Door& door, EditorValues& values) {
         values.bbsName = EditorEntry(door, EditorRowOf(key), 20);
         break;
       case '4': {
-        char type = EditorMenu(door, kDropTypeMenu, 20, 4, '0');
+        char type = EditorMenu(door, kDropTypeMenu, 20, 4);
         if (type == '0') break;
         values.dropType = std::string(EditorValueOf(kDropTypeMenu, type));
         // Nothing switches the flag off again: a sysop who once chose
@@ -341,6 +341,11 @@ void Configure(doorkit::Door& door, const std::string& dir) {
     values.node = "1";
     values.dropPath = "C:\\BBS";
   }
+  // Menus 5 to 7 that were never opened start at their default choice,
+  // which is what the control file gets for them.
+  if (values.comPort.empty()) values.comPort = std::string(EditorValueOf(kComPortMenu, '1'));
+  if (values.driver.empty()) values.driver = std::string(EditorValueOf(kDriverMenu, '1'));
+  if (values.lockSpeed.empty()) values.lockSpeed = std::string(EditorValueOf(kLockSpeedMenu, '1'));
   std::string program = DefaultShellProgram(dir);
   if (std::optional<std::string> shell = ReadGameFile(dir, kShellFileName)) {
     if (std::optional<std::string> own = ReadShellProgram(*shell)) program = *own;

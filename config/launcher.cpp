@@ -5,12 +5,15 @@
 // three further switches kept from the sysop's own line.  The editor reads
 // the node, the path and the kept switches back from the last line holding
 // "THETESK.EXE", and keeps every other line the sysop added (a CD into the
-// game directory, say) where it stood.
+// game directory, say) where it stood; an older line that would also start
+// the game is dropped, so a save leaves exactly one.
 //
 // tesk.sh is the same command line for a board on a POSIX system: a shell
 // script that changes into the game directory and replaces itself with the
 // game.  Its words are quoted for the shell, so that nothing the sysop typed
-// can run as a command; a batch parameter %1 becomes the shell's $1.
+// can run as a command; a batch parameter %1 becomes the shell's $1.  Both
+// launchers write the same node: when the drop-file path follows a batch
+// parameter, the node follows it too.
 #include <algorithm>
 #include <string>
 
@@ -28,6 +31,19 @@ constexpr std::array<std::string_view, 4> kBatchRemarks{{
 }};
 
 bool LauncherIsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char LauncherUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Whether a batch line would start the game: it names the program in any
+// case (DOS reads commands without regard to case) and is no REM remark.
+bool LauncherStartsGame(const std::string& line) {
+  std::string upper(line);
+  for (char& c : upper) c = LauncherUpper(c);
+  if (upper.find(kLauncherProgram) == std::string::npos) return false;
+  size_t first = upper.find_first_not_of(" \t@");
+  return !(upper.compare(first, 3, "REM") == 0 &&
+           (first + 3 == upper.size() || upper[first + 3] == ' ' || upper[first + 3] == '\t'));
+}
 
 // A node the game's /N switch takes as it stands: a decimal 1..255, or a
 // batch parameter that the board fills in with its node number.
@@ -60,7 +76,7 @@ std::vector<std::string> LauncherTokens(const std::string& line) {
 }
 
 std::string LauncherLine(const EditorValues& values) {
-  return std::string(kLauncherProgram) + " /N" + SavedNode(values.node) + " /P" + values.dropPath + " " +
+  return std::string(kLauncherProgram) + " /N" + LauncherNode(values) + " /P" + values.dropPath + " " +
          values.keptSwitches[0] + " " + values.keptSwitches[1] + " " + values.keptSwitches[2];
 }
 
@@ -74,12 +90,21 @@ void ReadBatchFile(std::string_view text, EditorValues& values) {
   values.batchBefore.clear();
   values.batchAfter.clear();
 
+  // The launcher is the last line naming THETESK.EXE; a file that names the
+  // program only in small letters has its last such line read instead.
   size_t launcher = lines.size();
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].find(kLauncherProgram) != std::string::npos) launcher = i;
+  if (launcher == lines.size()) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (LauncherStartsGame(lines[i])) launcher = i;
+  }
 
+  // Every other line that would start the game goes: the saved file has
+  // exactly one launcher line, the one tesk.sh holds too, so that the board
+  // never starts the game twice (once on the wrong node).
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (i == launcher) continue;
+    if (i == launcher || LauncherStartsGame(lines[i])) continue;
     if (std::find(kBatchRemarks.begin(), kBatchRemarks.end(), lines[i]) != kBatchRemarks.end()) continue;
     (i < launcher ? values.batchBefore : values.batchAfter).push_back(lines[i]);
   }
@@ -122,6 +147,19 @@ std::string SavedNode(std::string_view node) {
   if (LauncherIsCommandLineNode(node)) return std::string(node);
   if (!node.empty() && node[0] >= '2' && node[0] <= '9') return std::string(node);
   return "1";
+}
+
+std::string LauncherNode(const EditorValues& values) {
+  std::string node = SavedNode(values.node);
+  if (node.size() == 2 && node[0] == '%') return node;
+  // A path such as /srv/bbs/node%1 says the board runs one launcher for
+  // every node and passes the node as %1: a fixed /N1 beside it would start
+  // every node's caller as node 1 (the wrong DORINFO file, the wrong status
+  // line), so the node follows the same parameter.
+  const std::string& path = values.dropPath;
+  for (size_t i = 0; i + 1 < path.size(); ++i)
+    if (path[i] == '%' && path[i + 1] >= '1' && path[i + 1] <= '9') return path.substr(i, 2);
+  return node;
 }
 
 std::string NodeFromEntry(std::string_view typed, std::string_view previous) {
@@ -178,7 +216,7 @@ std::string ShellQuoteWithParameters(std::string_view word) {
 
 std::string WriteShellLauncher(const EditorValues& values, const std::string& gameDir,
                                const std::string& program) {
-  std::string node = SavedNode(values.node);
+  std::string node = LauncherNode(values);
   // The board passes its node number as the script's first argument, as it
   // would to the batch file.
   std::string command = "exec \"$THETESK\" " + ShellQuoteWithParameters("/N" + node) + " " +

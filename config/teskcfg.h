@@ -75,7 +75,9 @@ void ReadEditorControl(std::string_view text, EditorValues& values);
 inline constexpr std::string_view kLauncherProgram = "THETESK.EXE";
 
 // Fills node, path and kept switches from the last line holding
-// "THETESK.EXE", and keeps the batch file's other lines.
+// "THETESK.EXE" (or, when none does, the last naming it in small letters),
+// and keeps the batch file's other lines but those that would start the
+// game a second time.
 void ReadBatchFile(std::string_view text, EditorValues& values);
 // Tesk.bat as saved: the four REM lines, the kept lines and the launcher
 // line in their places, CR LF line ends.
@@ -87,6 +89,10 @@ void ReadBatchFile(std::string_view text, EditorValues& values);
 // batch parameter %0..%9 is kept; otherwise the stored text when it begins
 // with 2..9, else "1".
 [[nodiscard]] std::string SavedNode(std::string_view node);
+// The node both launchers write: SavedNode, except that a drop-file path
+// holding a batch parameter %1..%9 (C:\BBS\NODE%1, /srv/bbs/node%1) makes a
+// fixed node follow that parameter, as the path does.
+[[nodiscard]] std::string LauncherNode(const EditorValues& values);
 // The node after the one-character entry of the edit screen: 2..9 gives
 // that digit and anything else "1"; an empty entry keeps a node that saving
 // keeps, and otherwise lets the previous node's first character decide.

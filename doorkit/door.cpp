@@ -9,9 +9,10 @@
 // A UTF-8 line (UTF8LINE, or the sysop's UTF-8 terminal in local mode) gets
 // the CP437 bytes translated, and typed UTF-8 is turned back into CP437.
 //
-// When the caller is on a socket or a serial line and the sysop's terminal
-// is there, that terminal mirrors the caller's screen, shows a status line on
-// row 25 (kept out of the scrolling region) and lends its keyboard.
+// When the caller is on a socket or a serial line and the sysop asked for it
+// (MIRROR), standard output mirrors the caller's screen with a status line on
+// row 25 (kept out of the scrolling region), and a terminal on standard
+// input lends its keyboard.
 //
 // The watches run inside the key wait, the only place where a visit spends
 // time: the caller's time left (from the drop file, capped by MAXTIME), with
@@ -105,6 +106,7 @@ struct Door::Impl {
   LocalSide local;
   bool mirror = false;       // the local screen shows the caller's screen
   bool statusLine = false;
+  bool statusSetUp = false;  // the local screen has its scrolling region and status row
 
   int colour = 7;
   int background = 0;
@@ -182,10 +184,19 @@ struct Door::Impl {
            StatusText() + "\x1b" "8";
   }
 
+  // The local screen gets its share after the caller's: Flush sends the
+  // line first, so the sysop's terminal can never hold up a caller's screen
+  // (the first one included: the status row is set up here, not when the
+  // door opens).
   void FlushLocal() {
     if (!mirror) return;
     std::string out;
     out.swap(localPending);
+    if (statusLine && !statusSetUp) {
+      // Rows 1 to 24 scroll; row 25 is the status line's own.
+      statusSetUp = true;
+      out = "\x1b[1;24r\x1b[H" + out;
+    }
     if (statusLine && (!out.empty() || statusMinutes != MinutesLeft())) out += StatusBytes();
     if (!out.empty()) Local(out);
   }
@@ -414,12 +425,6 @@ Door::Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller,
   d.start = d.lastKey = d.now();
   for (size_t i = 0; i < d.timeWarned.size(); ++i)
     d.timeWarned[i] = d.limitMs >= 0 && d.limitMs <= kDoorTimeWarnings[i] * d.minuteMs;
-
-  if (d.statusLine) {
-    // Rows 1 to 24 scroll; row 25 is the status line's own.
-    d.Local("\x1b[1;24r\x1b[H");
-    d.Local(d.StatusBytes());
-  }
 }
 
 Door::~Door() {

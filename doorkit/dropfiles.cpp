@@ -11,12 +11,12 @@
 // optional tails left out.  A line that is missing keeps the CallerInfo
 // default (999 minutes, ANSI on, local), a line that is present but holds no
 // number reads 0.  Every text is cut to its field's size, so a 10,000-byte
-// line cannot grow a name.  A file that does not name the caller gives
-// nothing, and the kit refuses to start the game then: no character is ever
-// created under a blank name.  (A file with only a last name is given back
-// as it is; the kit decides what to make of it.)  The binary PCBOARD.SYS layouts need their
-// whole 128-byte block; a shorter file is refused rather than read past its
-// end.
+// line cannot grow a name, and a control byte in a name becomes ".".  A
+// file that does not name the caller gives nothing, and the kit refuses to
+// start the game then: no character is ever created under a blank name.
+// (A file with only a last name is given back as it is; the kit decides
+// what to make of it.)  The binary PCBOARD.SYS layouts need their whole
+// 128-byte block; a shorter file is refused rather than read past its end.
 //
 // What the kit overrides afterwards (the /L and COMPORT settings, the MAXTIME
 // cap on the time left) is not applied here.
@@ -140,9 +140,22 @@ struct DropLines {
   std::string Name(size_t number) const { return DropCut(At(number), kDropNameLength); }
 };
 
+// A control byte (0 to 31, or 127) in a name becomes ".", the way the
+// screen shows one: a board that lets a caller register "Anne<ESC>[2J" must
+// not hand the game a name that clears screens from the player list, the
+// news and the mail, nor one that differs from what the caller was shown.
+void DropCleanName(std::string& name) {
+  for (char& c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) c = '.';
+  }
+}
+
 // The caller as a file names them, or nothing when it gives no name at all.
 std::optional<CallerInfo> DropNamed(CallerInfo caller) {
   if (caller.firstName.empty() && caller.lastName.empty()) return std::nullopt;
+  DropCleanName(caller.firstName);
+  DropCleanName(caller.lastName);
   return caller;
 }
 

@@ -1,12 +1,16 @@
 // Opening a door: switches, control file, drop file, line, local log-on.
 //
-// The switches are read first, then the control file (the name handed over
-// with the /M suffix, else "ddplus.ctl", both looked up without regard to
-// case), then /L, then the board's drop file from the drop-file directory.
+// Standard input, output and error that the board left closed are pointed
+// at /dev/null before anything is opened.  The switches are read next, then
+// the control file (the name handed over with the /M suffix, else
+// "ddplus.ctl", both looked up without regard to case), then /L, then the
+// board's drop file from the drop-file directory.
 // The line follows from what they say: the sysop's terminal in local mode,
 // a serial device only where the control file names one, the inherited
 // telnet socket of DOOR32.SYS when its handle really is an open socket, and
-// standard input and output otherwise.
+// standard input and output otherwise.  Beside a socket or serial line,
+// standard input and output are left alone unless MIRROR asks for the
+// sysop's mirror there.
 //
 // The start-up errors are written to standard error, which is the sysop's
 // terminal when the sysop starts the door and the board's log when a board
@@ -19,6 +23,7 @@
 //   drop file unreadable or too damaged to name the caller   exit code 41
 //   a caller with no name    exit code 42
 //   serial device that cannot be opened                      exit code 43
+#include <fcntl.h>
 #include <langinfo.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -87,6 +92,26 @@ bool InitLocaleIsUtf8() {
 
 std::string InitShownDirectory(const std::string& dir) { return dir.empty() ? "the game directory" : dir; }
 
+// A board (or a board run as a daemon) may start the door with standard
+// input, output or error closed.  The door's own first descriptors would
+// then take those numbers: the ending-signal pipe became descriptors 0 and
+// 1, the title went into that pipe instead of to a caller, and the wait for
+// a key, seeing the pipe readable, spun until the inactivity limit with
+// nothing shown anywhere; a roster or lock file opened later could be
+// written to as "standard error".  Each closed one is pointed at /dev/null
+// before anything else is opened, so a missing line reads as a caller who
+// has gone.
+void InitStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
 // The sysop's terminal as the line, with the local screen on it.
 std::unique_ptr<Door> InitLocalDoor(DoorSettings settings, CallerInfo caller, bool utf8,
                                     bool sysopConsole) {
@@ -134,6 +159,7 @@ void InitLocalLogOn(Door& door) {
 }  // namespace
 
 std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& controlFileName) {
+  InitStandardDescriptors();
   WatchEndSignals();
   DoorSettings settings;
 
@@ -223,17 +249,20 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
   } else if (caller.commType == 2 && IsOpenSocket(caller.socketHandle)) {
     line = OpenTelnetLine(static_cast<int>(caller.socketHandle));
   }
-  if (line) {
-    // A line of its own: the sysop's terminal, if there is one, watches.
-    if (::isatty(STDOUT_FILENO)) {
-      local.screenFd = STDOUT_FILENO;
-      local.utf8 = InitLocaleIsUtf8();
-    }
+  if (line && settings.sysopMirror) {
+    // A line of its own, and the sysop asked to watch: standard output
+    // mirrors the caller's screen, and a terminal on standard input types
+    // for the caller.  Only on request, since a board that runs its doors
+    // on a pty (and leaves the caller's socket open as well) forwards that
+    // pty to the caller too: every screen would arrive twice, interleaved
+    // at random, and the caller's keys would come by two ways.
+    local.screenFd = STDOUT_FILENO;
+    local.utf8 = InitLocaleIsUtf8();
     if (::isatty(STDIN_FILENO)) {
       local.keyboardFd = STDIN_FILENO;
       local.keyboardMode = std::make_unique<RawTerminal>(STDIN_FILENO);
     }
-  } else {
+  } else if (!line) {
     // The board's pipes or pty: they are the caller's, not the sysop's.
     line = OpenStdioLine(STDIN_FILENO, STDOUT_FILENO);
   }
@@ -241,6 +270,7 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
 }
 
 std::unique_ptr<Door> OpenLocalConsole() {
+  InitStandardDescriptors();
   WatchEndSignals();
   DoorSettings settings;
   CallerInfo caller;

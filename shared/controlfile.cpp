@@ -5,9 +5,9 @@
 // controlfile.h.  Both readers are forgiving where hand-edited and DOS-made
 // files are loose (case, blanks, comments, a Ctrl-Z at the end, numbers that are not
 // numbers) and strict only where a wrong guess would start the door the
-// wrong way: an unknown BBSTYPE word, a STATUS other than ON or OFF, a node
-// outside 1..255, a name suffix that could reach outside the game directory,
-// a drop-file directory that does not exist.
+// wrong way: a missing or unknown BBSTYPE word, a STATUS other than ON or
+// OFF, a node outside 1..255, a name suffix that could reach outside the
+// game directory, a drop-file directory that does not exist.
 #include "shared/controlfile.h"
 
 #include <algorithm>
@@ -315,6 +315,7 @@ ReadResult ParseSwitches(const std::vector<std::string>& args, DoorSettings& set
 }
 
 ReadResult ReadControlFile(std::string_view text, DoorSettings& settings) {
+  bool namesDropType = false;
   for (const std::string& raw : SplitTextLines(text, kControlLineLength)) {
     std::optional<ControlLine> line = ControlSplit(raw);
     if (!line) continue;
@@ -325,7 +326,12 @@ ReadResult ReadControlFile(std::string_view text, DoorSettings& settings) {
     }
     ReadResult result = ControlApply(*row, *line, settings);
     if (!result.ok) return result;
+    if (row->type == KeywordType::DropType) namesDropType = true;
   }
+  // Only a file that names its drop file says where the caller is.  An
+  // empty, truncated or damaged file must not fall back to the local
+  // log-on, which would let a caller on the board's line name himself.
+  if (!namesDropType) return kInvalidParameter;
   return {};
 }
 

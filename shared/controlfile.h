@@ -44,7 +44,7 @@ struct DoorSettings {
   std::string sysopFirst = "The";
   std::string sysopLast = "Sysop";
   std::string bbsName = "Gullwrack BBS";
-  DropType dropType = DropType::Local;
+  DropType dropType = DropType::Local;   // a control file must name it (BBSTYPE)
   bool statusShown = true;
   uint8_t statusFore = 7;
   uint8_t statusBack = 1;
@@ -63,6 +63,9 @@ struct DoorSettings {
   // Our own keywords for modern systems.
   std::string serialDevice;     // SERIALDEVICE /dev/ttyS0: the only way a serial port is opened
   bool utf8Line = false;        // UTF8LINE: the caller's line wants UTF-8, not CP437
+  bool sysopMirror = false;     // MIRROR: the caller's screen on standard output while the
+                                // line is a socket or serial port, keys from a terminal on
+                                // standard input
   // The game's own: the word the bouncer of the Gutted Shark's cellar wants.
   std::string cellarPassword = "MAGPIE";   // CELLARPASS
   // Lines the kit did not know, as (upper-cased keyword, rest of line), for the
@@ -96,8 +99,9 @@ using SettingField = std::variant<std::string DoorSettings::*, bool DoorSettings
 
 // One control-file keyword.  `defaultValue` is what the setting holds when
 // the file does not name it, spelt as the file would spell it ("999",
-// "LOCAL", "3F8 4"); for a keyword without a value it is "yes" when the door
-// behaves as if the line were there (COLOR) and empty otherwise.  `value` is
+// "3F8 4"); for a keyword without a value it is "yes" when the door
+// behaves as if the line were there (COLOR) and empty otherwise.  BBSTYPE
+// has none: a file without it stops the door.  `value` is
 // what a Set keyword stores (a bool or a SerialDriver as a number) and the
 // port index 0..3 of a Port keyword.
 struct ControlKeyword {
@@ -109,13 +113,13 @@ struct ControlKeyword {
 };
 
 // Every keyword the door reads, in the order teskcfg writes its lines, then
-// the rest.  SERIALDEVICE and UTF8LINE are our own, for modern systems;
-// CELLARPASS is the game's own setting (the cellar's password).
-inline constexpr std::array<ControlKeyword, 23> kControlKeywords{{
+// the rest.  SERIALDEVICE, UTF8LINE and MIRROR are our own, for modern
+// systems; CELLARPASS is the game's own setting (the cellar's password).
+inline constexpr std::array<ControlKeyword, 24> kControlKeywords{{
     {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
     {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
     {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
-    {"BBSTYPE", KeywordType::DropType, &DoorSettings::dropType, "LOCAL"},
+    {"BBSTYPE", KeywordType::DropType, &DoorSettings::dropType, ""},
     {"COMPORT", KeywordType::Number, &DoorSettings::comPort, "0"},
     {"PORT1", KeywordType::Port, &DoorSettings::ports, "3F8 4", 0},
     {"PORT2", KeywordType::Port, &DoorSettings::ports, "2F8 3", 1},
@@ -134,6 +138,7 @@ inline constexpr std::array<ControlKeyword, 23> kControlKeywords{{
     {"PAUSECODE", KeywordType::Text, &DoorSettings::pauseCode, "@PAUSE@"},
     {"SERIALDEVICE", KeywordType::Path, &DoorSettings::serialDevice, ""},
     {"UTF8LINE", KeywordType::Set, &DoorSettings::utf8Line, "", 1},
+    {"MIRROR", KeywordType::Set, &DoorSettings::sysopMirror, "", 1},
     {"CELLARPASS", KeywordType::Text, &DoorSettings::cellarPassword, "MAGPIE"},
 }};
 
@@ -167,8 +172,10 @@ std::string ControlFileName(const std::string& handed, const std::string& suffix
 
 // Applies the control file's text (DOS or Unix line ends) to the settings,
 // by keyword, in any order, a later line overriding an earlier one.  /L is
-// applied by the caller afterwards.  An unknown BBSTYPE word, a BBSTYPE with
-// no word, or a STATUS other than ON/OFF gives "Invalid parameter".
+// applied by the caller afterwards.  A file with no BBSTYPE line (an empty
+// or damaged one too), an unknown BBSTYPE word, a BBSTYPE with no word, or a
+// STATUS other than ON/OFF gives "Invalid parameter": local mode needs an
+// explicit "BBSTYPE LOCAL".
 ReadResult ReadControlFile(std::string_view text, DoorSettings& settings);
 
 }  // namespace tesk

@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Values("DOORSYS", "COMPORT 2", "FOSSIL", "19200", "60"),
                     Dos({"SYSOPFIRST Anna", "SYSOPLAST Kowalski", "BBSNAME Harbour Light", "BBSTYPE DOORSYS",
                          "COMPORT 2", "FOSSIL", "LOCKBAUD 19200", ";MONO", ";COLOR1", "MAXTIME 60"})},
-        WrittenCase{"nothing chosen yet: keys with their blank, lines 5 and 6 empty",
+        WrittenCase{"nothing chosen yet: keys with their blank, menus 5 to 7 at their default choice",
                     EditorValues{},
-                    Dos({"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "", "", "LOCKBAUD ", ";MONO",
-                         ";COLOR1", "MAXTIME "})},
+                    Dos({"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", ";Read standard comport from dropfile",
+                         ";internal Com Routines", ";LOCKPORT UNLOCKED PORT", ";MONO", ";COLOR1", "MAXTIME "})},
         WrittenCase{"the default choices become comment lines",
                     Values("RBBS", "Read Standard Comport from dropfile", "Internal Com Routines", "UNLOCKED PORT",
                            "NONE"),
@@ -115,7 +115,8 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
         Dos({"; my board", "SYSOPFIRST Anna Maria", "BBSNAME  Harbour  Light ", "BBSTYPE QUICK", "COLOR1",
              "COMPORT 2", "XFOSSIL", "LOCKBAUD 38400", "MAXTIME 45", "PORT2 2F8 3", "PAUSECODE @WAIT@",
              "PRIVILEGED Anna", "CELLARPASS Rooster"}),
-        Dos({"BBSTYPE RBBS", "MAXTIME 30", "maxtime 60", "FOSSIL"}), Dos({"STATUS OFF"}), Dos({"BBSTYPE"})}) {
+        Dos({"BBSTYPE RBBS", "MAXTIME 30", "maxtime 60", "FOSSIL"}), Dos({"STATUS OFF"}), Dos({"BBSTYPE"}),
+        Dos({"BBSTYPE DOOR32", "MIRROR", "STATUS OFF"})}) {
     SCOPED_TRACE(file);
     EditorValues v;
     teskcfg::ReadEditorControl(file, v);
@@ -125,7 +126,9 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
     tesk::ReadResult b = tesk::ReadControlFile(saved, after);
     EXPECT_EQ(a.ok, b.ok);
     EXPECT_EQ(a.error, b.error);
-    EXPECT_TRUE(before == after) << saved;
+    if (a.ok) {
+      EXPECT_TRUE(before == after) << saved;
+    }
 
     EditorValues again;
     teskcfg::ReadEditorControl(saved, again);
@@ -136,18 +139,25 @@ TEST(ControlFileRead, AHandWrittenFileMeansTheSameToTheGameAfterASave) {
   EXPECT_EQ(v.dropType, "DOOR32");
   EXPECT_EQ(v.lockSpeed, "UNLOCKED PORT");
   EXPECT_EQ(v.extraControlLines, std::vector<std::string>{"UTF8LINE"});
+
+  // A file that names no drop-file type stops the door; the save must not
+  // turn it into the local log-on.
+  EditorValues untyped;
+  teskcfg::ReadEditorControl(Dos({"SYSOPFIRST Anne", "MAXTIME 30"}), untyped);
+  EXPECT_EQ(untyped.dropType, "");
+  EXPECT_NE(teskcfg::WriteEditorControl(untyped).find("\r\nBBSTYPE \r\n"), std::string::npos);
 }
 
 TEST(ControlFileRead, LinesTheSysopAddedAfterTheTenSurviveASave) {
   std::string file = Dos({"SYSOPFIRST Anna", "SYSOPLAST Lee", "BBSNAME Harbour", "BBSTYPE DOORSYS", "COMPORT 1",
                           ";internal Com Routines", ";LOCKPORT UNLOCKED PORT", ";MONO", ";COLOR1", "MAXTIME 45",
-                          "STATUS OFF", "PORT2 2F8 3", "", "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee",
+                          "STATUS OFF", "MIRROR", "PORT2 2F8 3", "", "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee",
                           "CELLARPASS ROOSTER"});
   EditorValues v;
   teskcfg::ReadEditorControl(file, v);
   v.maxTime = "60";
   std::string saved = teskcfg::WriteEditorControl(v);
-  EXPECT_EQ(saved.substr(saved.find("MAXTIME")), Dos({"MAXTIME 60", "STATUS OFF", "PORT2 2F8 3", "",
+  EXPECT_EQ(saved.substr(saved.find("MAXTIME")), Dos({"MAXTIME 60", "STATUS OFF", "MIRROR", "PORT2 2F8 3", "",
                                                       "PAUSECODE @WAIT@", "PRIVILEGED Anna Lee",
                                                       "CELLARPASS ROOSTER"}));
 }

@@ -1,6 +1,7 @@
 // Tesk.bat and tesk.sh: the game's command line as the board runs it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -89,6 +90,52 @@ TEST(BatchFileWritten, KeepsTheSysopsOwnLinesWhereTheyStoodAndReadsBackUnchanged
   EXPECT_EQ(teskcfg::WriteBatchFile(again), saved);
 }
 
+// The lines of a batch file that DOS would run the game from: the
+// program's name in any case, outside a REM remark.
+std::vector<std::string> GameLines(const std::string& batch) {
+  std::vector<std::string> found;
+  for (std::string line : tesk::SplitTextLines(batch)) {
+    std::string upper = line;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find("THETESK.EXE") != std::string::npos && upper.rfind("REM ", 0) != 0) found.push_back(line);
+  }
+  return found;
+}
+
+// A launcher line left from an older set-up (or a copy in small letters)
+// would start the game a second time, as the wrong node; a save keeps one.
+TEST(BatchFileWritten, AnOlderLauncherLineIsReplacedNotKept) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string launcher;   // the one line left
+    std::vector<std::string> others;
+  } cases[] = {
+      {"an older line before the one read",
+       Dos({"THETESK.EXE /N1 /PC:\\BBS", "CD \\BBS", "THETESK.EXE /N%1 /PC:\\BBS\\NODE%1"}),
+       "THETESK.EXE /N%1 /PC:\\BBS\\NODE%1   ", {"CD \\BBS"}},
+      {"an older line after it, in small letters",
+       Dos({"THETESK.EXE /N2 /PD:\\BBS /X", "thetesk.exe /N9 /PZ:"}), "THETESK.EXE /N2 /PD:\\BBS /X  ", {}},
+      {"only a line in small letters: it is read and written back in capitals",
+       Dos({"@ECHO OFF", "@thetesk.exe /N3 /PD:\\NODE3"}), "THETESK.EXE /N3 /PD:\\NODE3   ", {"@ECHO OFF"}},
+      {"a remark naming the program is a remark",
+       Dos({"REM was: THETESK.EXE /N7 /PA:", "THETESK.EXE /N4 /PB:"}), "THETESK.EXE /N4 /PB:   ",
+       {"REM was: THETESK.EXE /N7 /PA:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorValues v;
+    teskcfg::ReadBatchFile(c.file, v);
+    std::string saved = teskcfg::WriteBatchFile(v);
+    EXPECT_EQ(GameLines(saved), std::vector<std::string>{c.launcher}) << saved;
+    for (const std::string& other : c.others) EXPECT_NE(saved.find(other + "\r\n"), std::string::npos) << other;
+    // Saving what was saved changes nothing.
+    EditorValues again;
+    teskcfg::ReadBatchFile(saved, again);
+    EXPECT_EQ(teskcfg::WriteBatchFile(again), saved);
+  }
+}
+
 TEST(BatchFileWritten, TheFirstFileHoldsNodeOneAndTheDefaultPath) {
   EditorValues v;
   teskcfg::ReadBatchFile(teskcfg::FirstBatchFile(), v);
@@ -106,6 +153,23 @@ TEST(NodeNumber, SavingKeepsEveryNodeTheGameTakes) {
                  Case{"%0", "%0"}, Case{"", "1"}, Case{"0", "1"}, Case{"x", "1"}, Case{"%", "1"},
                  Case{"%a", "1"}, Case{"300", "300"}, Case{"1000", "1"}}) {
     EXPECT_EQ(teskcfg::SavedNode(c.stored), c.saved) << "stored " << c.stored;
+  }
+}
+
+TEST(NodeNumber, ALaunchersNodeFollowsABatchParameterInThePath) {
+  struct Case {
+    const char* node;
+    const char* path;
+    const char* launcher;
+  };
+  for (Case c : {Case{"1", "C:\\BBS\\NODE%1", "%1"}, Case{"3", "/srv/node%2/drop", "%2"},
+                 Case{"%3", "/srv/node%1", "%3"},   // a parameter of its own stays
+                 Case{"4", "/srv/node4", "4"}, Case{"", "/srv/node%", "1"}, Case{"5", "/srv/node%0", "5"},
+                 Case{"12", "C:\\BBS", "12"}}) {
+    EditorValues v;
+    v.node = c.node;
+    v.dropPath = c.path;
+    EXPECT_EQ(teskcfg::LauncherNode(v), c.launcher) << c.node << " " << c.path;
   }
 }
 
@@ -198,6 +262,31 @@ TEST(ShellLauncher, ABatchParameterInThePathBecomesTheScriptsArgument) {
   EXPECT_TRUE(RunShell(command, out));
   EXPECT_EQ(out, "[/N7]\n[/P/srv/$(touch pwned)/`x`/node7]\n[/MB]\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+}
+
+// The set-up of a Linux board with several nodes: one tesk.sh, run as
+// "tesk.sh <node>", the drop-file path following the node.  The node switch
+// must follow the same argument, even where the editor still holds node 1,
+// and Tesk.bat must say the same.
+TEST(ShellLauncher, TheBoardsNodeArgumentReachesBothTheNodeSwitchAndThePath) {
+  cfgtest::ScratchDir dir;
+  dir.Write("thetesk", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n");
+  std::filesystem::permissions(dir / "thetesk", std::filesystem::perms::owner_all);
+
+  for (const char* node : {"1", "", "7", "%1"}) {
+    SCOPED_TRACE(std::string("node '") + node + "'");
+    EditorValues v;
+    v.node = node;
+    v.dropPath = "/srv/bbs/node%1";
+    dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir.path(), "./thetesk"));
+    for (const char* argument : {"2", "12"}) {
+      std::string out;
+      EXPECT_TRUE(RunShell("sh '" + (dir / "tesk.sh") + "' " + argument + " 2>&1", out));
+      EXPECT_EQ(out, std::string("[/N") + argument + "]\n[/P/srv/bbs/node" + argument + "]\n");
+    }
+    std::vector<std::string> batch = tesk::SplitTextLines(teskcfg::WriteBatchFile(v));
+    EXPECT_EQ(batch.back(), "THETESK.EXE /N%1 /P/srv/bbs/node%1   ");
+  }
 }
 
 TEST(ShellQuoting, PlainWordsStayPlain) {

@@ -43,8 +43,10 @@ TEST(Configure, OnAnEmptyDirectoryTheFirstBatchFileIsWrittenBeforeAnyKey) {
 TEST(Configure, SavingAtOnceOnAnEmptyDirectoryWritesTheUnconfiguredFiles) {
   ScratchDir dir;
   RunConfigure(dir, "Q");
-  EXPECT_EQ(dir.Read("THETESK.CTL"), Dos({"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "", "",
-                                          "LOCKBAUD ", ";MONO", ";COLOR1", "MAXTIME "}));
+  // Menus 5 to 7 were never opened: their default choices, not empty lines.
+  EXPECT_EQ(dir.Read("THETESK.CTL"),
+            Dos({"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", ";Read standard comport from dropfile",
+                 ";internal Com Routines", ";LOCKPORT UNLOCKED PORT", ";MONO", ";COLOR1", "MAXTIME "}));
   EXPECT_EQ(dir.Read("Tesk.bat"), kRemarks + Dos({"THETESK.EXE /N1 /PC:\\BBS   "}));
   std::optional<std::string> shell = dir.Read("tesk.sh");
   ASSERT_TRUE(shell);
@@ -121,6 +123,65 @@ TEST(Configure, TheNodeNumber) {
     RunConfigure(dir, std::string(c.keys) + "Q");
     EXPECT_EQ(Line(*dir.Read("Tesk.bat"), 5), std::string("THETESK.EXE ") + c.saved + " /PC:\\BBS   ")
         << "node " << c.batchNode << ", keys " << c.keys;
+  }
+}
+
+TEST(Configure, AnOlderLauncherLineIsReplacedAndTheScriptAgrees) {
+  ScratchDir dir;
+  dir.Write("Tesk.bat", Dos({"THETESK.EXE /N1 /P/srv/bbs/node1", "CD /srv/tesk",
+                             "THETESK.EXE /N2 /P/srv/bbs/node2 /X"}));
+  RunConfigure(dir, "Q");
+  EXPECT_EQ(*dir.Read("Tesk.bat"), kRemarks + Dos({"CD /srv/tesk", "THETESK.EXE /N2 /P/srv/bbs/node2 /X  "}));
+  std::optional<std::string> shell = dir.Read("tesk.sh");
+  ASSERT_TRUE(shell);
+  EXPECT_NE(shell->find("\nexec \"$THETESK\" /N2 /P/srv/bbs/node2 /X\n"), std::string::npos) << *shell;
+}
+
+// A control file saved by an older teskcfg before menus 5 to 7 were opened
+// has empty lines there and a LOCKBAUD without a speed; a save mends them.
+TEST(Configure, EmptyLinesFiveToSevenGetTheirDefaultChoices) {
+  ScratchDir dir;
+  dir.Write("THETESK.CTL", Dos({"SYSOPFIRST Anna", "SYSOPLAST Lee", "BBSNAME Harbour", "BBSTYPE DOORSYS", "", "",
+                                "LOCKBAUD ", ";MONO", ";COLOR1", "MAXTIME 30", "STATUS OFF"}));
+  RunConfigure(dir, "Q");
+  EXPECT_EQ(dir.Read("THETESK.CTL"),
+            Dos({"SYSOPFIRST Anna", "SYSOPLAST Lee", "BBSNAME Harbour", "BBSTYPE DOORSYS",
+                 ";Read standard comport from dropfile", ";internal Com Routines", ";LOCKPORT UNLOCKED PORT",
+                 ";MONO", ";COLOR1", "MAXTIME 30", "STATUS OFF"}));
+}
+
+TEST(Configure, TheDropFileMenuShowsItsLeaveAsItWasChoice) {
+  ScratchDir dir;
+  dir.Write("THETESK.CTL", Dos({"SYSOPFIRST Anna", "SYSOPLAST Lee", "BBSNAME Harbour", "BBSTYPE PHOENIX"}));
+  std::string screen = RunConfigure(dir, "40Q");
+  EXPECT_NE(screen.find(" DOOR32       (DOOR32.SYS)"), std::string::npos);
+  EXPECT_NE(screen.find(" NO CHANGE    (leave it as it was)"), std::string::npos);
+  EXPECT_EQ(Line(*dir.Read("THETESK.CTL"), 4), "BBSTYPE PHOENIX");
+}
+
+// One launcher for every node: the board passes the node as %1 and the path
+// follows it, so the node must follow it too, in both launchers.
+TEST(Configure, TheNodeFollowsTheParameterThePathFollows) {
+  struct Case {
+    const char* launcher;
+    const char* keys;
+    const char* saved;   // Tesk.bat's launcher line
+    const char* shell;   // tesk.sh's exec line
+  };
+  for (Case c : {Case{"THETESK.EXE /N1 /P/srv/bbs/node%1", "", "THETESK.EXE /N%1 /P/srv/bbs/node%1   ",
+                      "exec \"$THETESK\" \"/N${1}\" \"/P/srv/bbs/node${1}\""},
+                 Case{"THETESK.EXE /N1 /PC:\\BBS", "9C:\\BBS\\NODE%2\r", "THETESK.EXE /N%2 /PC:\\BBS\\NODE%2   ",
+                      "exec \"$THETESK\" \"/N${2}\" \"/PC:\\\\BBS\\\\NODE${2}\""},
+                 Case{"THETESK.EXE /N%3 /P/srv/bbs/node%1", "", "THETESK.EXE /N%3 /P/srv/bbs/node%1   ",
+                      "exec \"$THETESK\" \"/N${3}\" \"/P/srv/bbs/node${1}\""},
+                 Case{"THETESK.EXE /N4 /P/srv/bbs/node4", "", "THETESK.EXE /N4 /P/srv/bbs/node4   ",
+                      "exec \"$THETESK\" /N4 /P/srv/bbs/node4"}}) {
+    SCOPED_TRACE(c.launcher);
+    ScratchDir dir;
+    dir.Write("Tesk.bat", Dos({c.launcher}));
+    std::string screen = RunConfigure(dir, std::string(c.keys) + "Q");
+    EXPECT_EQ(Line(*dir.Read("Tesk.bat"), 5), c.saved);
+    EXPECT_NE(dir.Read("tesk.sh")->find(std::string("\n") + c.shell + "\n"), std::string::npos) << *dir.Read("tesk.sh");
   }
 }
 
@@ -254,6 +315,7 @@ TEST(MainMenu, ShowsThePictureAndConfigureReturnsToIt) {
   std::string screen = door.Output();
   size_t picture = screen.find("Configure the door");
   ASSERT_NE(picture, std::string::npos);
+  EXPECT_NE(screen.find("Reset the game      (players, news, island locations)"), std::string::npos);
   EXPECT_NE(screen.find("Configure the door", picture + 1), std::string::npos);
   EXPECT_TRUE(dir.Read("THETESK.CTL"));
 }

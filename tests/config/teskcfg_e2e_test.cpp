@@ -42,6 +42,10 @@ TEST(TeskcfgOnATerminal, ConfigureOnAnEmptyDirectoryAndSaveAtOnce) {
   EXPECT_EQ(s.Find("(4) BBS DROPFILE TYPE:"), At(8, 10));
   EXPECT_EQ(s.Find("(9) PATH TO DROPFILE :  C:\\BBS"), At(13, 10));
   EXPECT_EQ(s.Find("(0) NODE NUMBER      :  1"), At(14, 10));
+  // Menus never opened show, and save, their default choice.
+  EXPECT_EQ(s.Find("(5) COMPORT          :  Read Standard Comport from dropfile"), At(9, 10));
+  EXPECT_EQ(s.Find("(6) FOSSIL           :  Internal Com Routines"), At(10, 10));
+  EXPECT_EQ(s.Find("(7) LOCK BAUD        :  UNLOCKED PORT"), At(11, 10));
   EXPECT_EQ(s.Find("(Q)uit and save"), At(15, 10));
   EXPECT_EQ(s.Colour(13, 34), 10);
   EXPECT_EQ(s.Colour(14, 34), 10);
@@ -52,8 +56,9 @@ TEST(TeskcfgOnATerminal, ConfigureOnAnEmptyDirectoryAndSaveAtOnce) {
   ASSERT_TRUE(s.WaitFor("Configure the door"));
   s.Type("4");
   EXPECT_EQ(s.Exit(), 0);
-  EXPECT_EQ(s.File("THETESK.CTL"), DosText({"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "", "", "LOCKBAUD ",
-                                            ";MONO", ";COLOR1", "MAXTIME "}));
+  EXPECT_EQ(s.File("THETESK.CTL"),
+            DosText({"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", ";Read standard comport from dropfile",
+                     ";internal Com Routines", ";LOCKPORT UNLOCKED PORT", ";MONO", ";COLOR1", "MAXTIME "}));
   std::optional<std::string> batch = s.File("Tesk.bat");
   ASSERT_TRUE(batch);
   EXPECT_THAT(*batch, testing::EndsWith("\r\nTHETESK.EXE /N1 /PC:\\BBS   \r\n"));

@@ -60,9 +60,10 @@ TEST(DamagedFiles, AreReadOrRefusedWithAMessageButNeverCrashTheDoor) {
       {"10,000-character minutes line in DOOR.SYS", ctl, DoorSysWithLine(19, LongLine())},
       {"a single 10,000-character line as DOOR.SYS", ctl, LongLine(), Expect::Refused},
       {"blank name in DOOR.SYS", ctl, DoorSysWithLine(10, "     "), Expect::Refused},
-      {"empty control file", std::string(), doorSys},
-      {"control file cut inside the keyword's word", std::string("BBSTYPE DOO"), doorSys},
-      {"binary control file", Binary(), doorSys},
+      // A control file that names no drop file is refused, never a local game.
+      {"empty control file", std::string(), doorSys, Expect::Refused},
+      {"control file cut inside the keyword's word", std::string("BBSTYPE DOO"), doorSys, Expect::Refused},
+      {"binary control file", Binary(), doorSys, Expect::Refused},
       {"binary control file, then the type", Binary() + "\r\n" + ctl, doorSys},
       {"10,000-character board name", DosText({"BBSNAME " + LongLine(), "BBSTYPE DOORSYS"}), doorSys},
       {"10,000-character keyword", DosText({LongLine(), "BBSTYPE DOORSYS"}), doorSys},
@@ -78,8 +79,8 @@ TEST(DamagedFiles, AreReadOrRefusedWithAMessageButNeverCrashTheDoor) {
     if (title) {
       s.Type("Q");
     } else {
-      // Refused, or waiting at a prompt of its own (a local log-on): the
-      // end of input must end it too.
+      // Refused, or waiting at a prompt of its own: the end of input must
+      // end it too.
       s.CloseInput();
     }
     const int status = s.Exit();

@@ -39,6 +39,10 @@
 //           file (the BBS's own log, Stdout()).  The harness speaks the
 //           telnet side: IAC sequences are taken out of what the door sends
 //           (TelnetCommands() keeps them), and a typed 0xFF is doubled.
+//           Scenario::boardSide puts standard output on a pipe instead, or
+//           standard input and output on a pty (a board that runs its doors
+//           on a pty and leaves the socket open too); the harness drains
+//           either into Stdout().
 //   Pty     a pseudo-terminal of 80x25 in cooked mode, the controlling
 //           terminal of the child's new session, on standard input, output
 //           and error; CloseInput() hangs it up.
@@ -142,6 +146,10 @@ class Screen {
 
 enum class Line { Pipes, Socket, Pty };
 
+// Line::Socket: what the door's standard input and output are (the board's
+// side of the door beside the caller's socket).
+enum class BoardSide { Log, Pipe, Pty };
+
 struct Scenario {
   // THETESK.CTL's text; nullopt: no control file at all.
   std::optional<std::string> control = DosText({"BBSTYPE DOORSYS"});
@@ -156,6 +164,7 @@ struct Scenario {
   // The switches, as a board's launcher passes them.
   std::vector<std::string> args = {"/N3", "/P{drop}"};
   Line line = Line::Pipes;
+  BoardSide boardSide = BoardSide::Log;
   // How the caller's terminal decodes what it receives.
   Charset charset = Charset::Cp437;
   // Added to, or overriding, the child's environment.
@@ -209,7 +218,8 @@ class Session {
   // The telnet commands the door sent, as raw IAC sequences (Line::Socket).
   const std::string& TelnetCommands() const { return telnet_; }
   // What went to standard output when it is not the caller's line
-  // (Line::Socket), and to standard error (Pipes and Socket).
+  // (Line::Socket; all of it once Exit returned), and to standard error
+  // (Pipes and Socket).
   std::string Stdout() const;
   std::string Stderr() const;
 
@@ -225,6 +235,7 @@ class Session {
   Session() = default;
   void Pump(int timeoutMs);
   void ReadOutput();
+  void ReadBoard();
   void Digest();
   void Send(std::string_view bytes);
   void Reap(bool wait);
@@ -237,6 +248,8 @@ class Session {
   int inFd_ = -1;     // where keys go
   int outFd_ = -1;    // where the caller's bytes come from
   bool outEnded_ = false;
+  int boardFd_ = -1;  // the board's side of the door's standard output (BoardSide Pipe, Pty)
+  std::string board_;
   bool socket_ = false;
   int status_ = 0;
   bool reaped_ = false;

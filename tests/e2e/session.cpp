@@ -106,6 +106,8 @@ Session& Session::operator=(Session&& other) noexcept {
   inFd_ = std::exchange(other.inFd_, -1);
   outFd_ = std::exchange(other.outFd_, -1);
   outEnded_ = std::exchange(other.outEnded_, true);
+  boardFd_ = std::exchange(other.boardFd_, -1);
+  board_ = std::move(other.board_);
   socket_ = other.socket_;
   status_ = other.status_;
   reaped_ = std::exchange(other.reaped_, true);
@@ -129,7 +131,8 @@ void Session::Release() {
   for (int* fd : {&pidFd_, &inFd_, &outFd_}) {
     if (*fd >= 0 && (fd != &outFd_ || outFd_ != inFd_)) close(*fd);
   }
-  pidFd_ = inFd_ = outFd_ = -1;
+  if (boardFd_ >= 0) close(boardFd_);
+  pidFd_ = inFd_ = outFd_ = boardFd_ = -1;
   if (!root_.empty() && !std::getenv("E2E_KEEP")) {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
@@ -180,9 +183,30 @@ Session Session::Start(Scenario scenario) {
     }
     s.inFd_ = s.outFd_ = pair[0];
     childSocket = pair[1];
-    childIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    childOut = OpenLog(s.root_ + "/stdout.log");
     childErr = OpenLog(s.root_ + "/stderr.log");
+    if (scenario.boardSide == BoardSide::Pty) {
+      int master = -1, slave = -1;
+      if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        return s;
+      }
+      fcntl(master, F_SETFD, FD_CLOEXEC);
+      fcntl(slave, F_SETFD, FD_CLOEXEC);
+      s.boardFd_ = master;
+      childIn = childOut = slave;
+    } else if (scenario.boardSide == BoardSide::Pipe) {
+      int out[2];
+      if (pipe2(out, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return s;
+      }
+      s.boardFd_ = out[0];
+      childOut = out[1];
+      childIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    } else {
+      childIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      childOut = OpenLog(s.root_ + "/stdout.log");
+    }
   } else {
     int master = -1;
     winsize size{};
@@ -268,6 +292,7 @@ Session Session::Start(Scenario scenario) {
     _exit(127);
   }
 
+  if (childOut == childIn) childOut = -1;   // one pty for both
   for (int fd : {childIn, childOut, childErr, childSocket, ptySlave})
     if (fd >= 0) close(fd);
   s.pid_ = pid;
@@ -276,7 +301,27 @@ Session Session::Start(Scenario scenario) {
   s.pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   SetNonBlocking(s.outFd_);
   if (s.inFd_ != s.outFd_) SetNonBlocking(s.inFd_);
+  if (s.boardFd_ >= 0) SetNonBlocking(s.boardFd_);
   return s;
+}
+
+// Drains the board's side of the door's standard output, so that a door
+// writing there never blocks on it.
+void Session::ReadBoard() {
+  if (boardFd_ < 0) return;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(boardFd_, buffer, sizeof buffer);
+    if (n > 0) {
+      board_.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    close(boardFd_);   // end of file, or EIO from a pty whose other side closed
+    boardFd_ = -1;
+    return;
+  }
 }
 
 // Reads whatever the line holds now, without waiting.
@@ -356,10 +401,11 @@ void Session::Reap(bool wait) {
 }
 
 void Session::Pump(int timeoutMs) {
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t count = 0;
   if (!outEnded_ && outFd_ >= 0) fds[count++] = {outFd_, POLLIN, 0};
   if (!reaped_ && pidFd_ >= 0) fds[count++] = {pidFd_, POLLIN, 0};
+  if (boardFd_ >= 0) fds[count++] = {boardFd_, POLLIN, 0};
   if (count == 0) {
     // Without a pidfd the process is asked at each turn.
     Reap(false);
@@ -370,6 +416,7 @@ void Session::Pump(int timeoutMs) {
   const int turn = (!reaped_ && pidFd_ < 0) ? std::min(timeoutMs, 20) : timeoutMs;
   if (poll(fds, count, std::max(turn, 0)) > 0) {
     ReadOutput();
+    ReadBoard();
   }
   Reap(false);
   Digest();
@@ -486,12 +533,15 @@ int Session::Exit(Duration timeout) {
   // The rest of the output: the line reaches its end once the last holder of
   // its other side is gone.
   const auto drain = Clock::now() + 2s;
-  while (!outEnded_ && Clock::now() < drain) Pump(100);
+  while ((!outEnded_ || boardFd_ >= 0) && Clock::now() < drain) Pump(100);
   Digest();
   return status_;
 }
 
-std::string Session::Stdout() const { return root_.empty() ? "" : ReadWhole(root_ + "/stdout.log"); }
+std::string Session::Stdout() const {
+  if (root_.empty()) return "";
+  return fs::exists(root_ + "/stdout.log") ? ReadWhole(root_ + "/stdout.log") : board_;
+}
 std::string Session::Stderr() const { return root_.empty() ? "" : ReadWhole(root_ + "/stderr.log"); }
 
 std::optional<std::string> Session::File(std::string_view name) const {

@@ -1,7 +1,8 @@
 // Started by a board that passes the caller's telnet socket in DOOR32.SYS
 // (comm type 2): the game talks over that socket, speaks telnet on it, and
-// sends nothing meant for the caller to standard output, which the board may
-// have pointed at its own log.  The last scenario is the real thing: the
+// sends nothing to standard output, which the board may have pointed at its
+// own log or at a pty it forwards to the caller, unless the sysop asks for
+// the mirror (MIRROR).  The four board set-ups seen in trials keep working.  The last scenario is the real thing: the
 // minibbs helper plays the board, and Debian's telnet client is the caller.
 #include <gmock/gmock.h>
 
@@ -31,6 +32,87 @@ TEST(SocketDoor, TalksOverTheSocketAndKeepsStandardOutputForTheBoard) {
   EXPECT_THAT(s.Stdout(), Not(HasSubstr("\x1b[")))
       << "no screen control meant for the caller goes to standard output";
   EXPECT_FALSE(s.File("ERROR.LOG"));
+}
+
+size_t Count(const std::string& text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A board that runs its doors on a pty may still leave the caller's socket
+// open and name it in DOOR32.SYS; whatever the door's standard output is
+// (a pipe, that pty), the caller's screen goes once, on the socket, and
+// standard output stays silent unless the sysop asked for the mirror.
+TEST(SocketDoor, TheCallersScreenArrivesOnceAndStandardOutputOnlyMirrorsOnRequest) {
+  struct Case {
+    const char* name;
+    BoardSide side;
+    bool mirror;
+  };
+  const Case cases[] = {
+      {"standard output a pipe", BoardSide::Pipe, false},
+      {"standard input and output a pty", BoardSide::Pty, false},
+      {"a pipe, MIRROR on", BoardSide::Pipe, true},
+      {"a pty, MIRROR on", BoardSide::Pty, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario scenario = OnSocket();
+    scenario.boardSide = c.side;
+    if (c.mirror) scenario.control = DosText({"BBSTYPE DOOR32", "MIRROR"});
+    Session s = Session::Start(scenario);
+    ASSERT_TRUE(s.WaitFor(kTestTitleMark));
+    s.Type("Q");
+    EXPECT_EQ(s.Exit(), 0);
+    EXPECT_THAT(s.Screen(), HasSubstr("Normal Termination"));
+    EXPECT_EQ(Count(s.Output(), kTestTitleMark), 1u) << "the caller's screen, once";
+    if (c.mirror) {
+      EXPECT_EQ(Count(s.Stdout(), kTestTitleMark), 1u);
+      EXPECT_THAT(s.Stdout(), HasSubstr("Laura Kim   Node 3   Time left")) << "the status line";
+    } else {
+      EXPECT_EQ(s.Stdout(), "") << "nothing at all on standard output";
+    }
+    EXPECT_FALSE(s.File("ERROR.LOG"));
+  }
+}
+
+// The four ways boards were seen to start the door: standard I/O with
+// DOOR.SYS, standard I/O with a DOOR32.SYS whose handle is -1, the inherited
+// socket, and a pty.  Each shows the title once, ends on Q, and ends
+// cleanly when the caller hangs up.
+TEST(SocketDoor, TheFourBoardSetUpsShowTheTitleOnceAndSurviveAHangUp) {
+  struct SetUp {
+    const char* name;
+    Scenario scenario;
+  };
+  const SetUp setUps[] = {
+      {"stdio with DOOR.SYS", Scenario{.files = {TestTitle()}}},
+      {"stdio with DOOR32.SYS, handle -1",
+       Scenario{.control = DosText({"BBSTYPE DOOR32"}),
+                .dropFile = File{"DOOR32.SYS", Door32Sys("Laura Kim", 2, "-1")},
+                .files = {TestTitle()}}},
+      {"the inherited socket", OnSocket()},
+      {"a pty with DOOR.SYS", Scenario{.files = {TestTitle()}, .line = Line::Pty}},
+  };
+  for (const SetUp& setUp : setUps) {
+    SCOPED_TRACE(setUp.name);
+    for (bool hangUp : {false, true}) {
+      Session s = Session::Start(setUp.scenario);
+      ASSERT_TRUE(s.WaitFor(kTestTitleMark));
+      if (hangUp) {
+        s.CloseInput();
+      } else {
+        s.Type("Q");
+      }
+      EXPECT_EQ(s.Exit(), 0) << (hangUp ? "hang-up" : "Q");
+      EXPECT_EQ(Count(s.Output(), kTestTitleMark), 1u);
+      if (!hangUp) {
+        EXPECT_THAT(s.Screen(), HasSubstr("Normal Termination"));
+      }
+      EXPECT_FALSE(s.File("ERROR.LOG"));
+    }
+  }
 }
 
 TEST(SocketDoor, TakesKeysThroughTheClientsTelnetNegotiation) {

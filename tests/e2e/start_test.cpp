@@ -81,6 +81,28 @@ TEST(NativeDoor, EndsCleanlyOnTheBoardsHangUpAndTerminateSignals) {
   }
 }
 
+// A board that starts the door with standard input or output closed: the
+// door's own first descriptors must not take their numbers.  They once did
+// (its signal pipe became 0 and 1), and the door wrote its title into that
+// pipe and then spun until the inactivity limit with nothing shown.  Now a
+// closed descriptor reads as a caller who has gone: the door ends at once,
+// cleanly, and no game file gets a byte meant for the screen.
+TEST(NativeDoor, EndsAtOnceWhenStartedWithItsStandardInputOrOutputClosed) {
+  for (const char* closed : {"<&- >&-", "<&-", "0<&- 1>&- 2>&-"}) {
+    SCOPED_TRACE(closed);
+    const std::string script = "exec '" + DoorProgram() + "' /N3 /P{drop} " + closed;
+    Session s = Session::Start({.files = {TestTitle()},
+                                .args = {"-c", script},
+                                .env = {{"TESK_IDLE_SECONDS", "3600"}},
+                                .program = "/bin/sh"});
+    EXPECT_EQ(s.Exit(), 0) << "not the inactivity limit's hour";
+    EXPECT_THAT(s.Output(), Not(HasSubstr("idle too long")));
+    EXPECT_FALSE(s.File("ERROR.LOG"));
+    EXPECT_EQ(s.File("players.lck").value_or(""), "");
+    EXPECT_EQ(s.File("playern.dat").value_or("").find("TEST TITLE"), std::string::npos);
+  }
+}
+
 struct DropFixture {
   const char* bbsType;
   const char* file;   // under tests/fixtures/dropfiles

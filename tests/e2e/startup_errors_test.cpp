@@ -1,5 +1,6 @@
 // What the sysop sees when the door cannot start: a missing control file,
-// an unknown BBSTYPE or STATUS word, a missing drop file, a bad switch.  The
+// a missing or unknown BBSTYPE, a bad STATUS word, a missing drop file, a
+// bad switch.  The
 // door says so on the local screen (which, with stdio for the caller's line,
 // is what the harness sees on the screen or on standard error), leaves a
 // report in ERROR.LOG where the exit handling writes one, and ends with a
@@ -41,6 +42,35 @@ TEST(StartupErrors, AnUnknownWordStopsTheDoorWithInvalidParameter) {
     EXPECT_GE(status, 0) << control;
     EXPECT_THAT(LocalText(s), HasSubstr("ERROR: Invalid parameter")) << control;
     EXPECT_THAT(LocalText(s), Not(HasSubstr(kTestTitleMark))) << control;
+  }
+}
+
+// A control file that names no drop-file type is as wrong as one with a
+// blank BBSTYPE: the door must never fall back to the local log-on, which
+// would ask a caller on the board's line for any player's name.
+TEST(StartupErrors, AControlFileWithoutBbstypeIsInvalidParameterAndNoLocalLogOn) {
+  struct Case {
+    const char* name;
+    std::string control;
+    Line line;
+  };
+  const Case cases[] = {
+      {"an empty file", "", Line::Pipes},
+      {"an empty file, the door on a pty", "", Line::Pty},
+      {"blank lines and comments", DosText({"", "   ", ";BBSTYPE LOCAL"}), Line::Pipes},
+      {"damaged: binary junk", std::string(1, '\0') + "\xff\xfe\x01\r\n\x80" "BBSTYP\r\n", Line::Pipes},
+      {"every other setting but BBSTYPE", DosText({"SYSOPFIRST Anne", "SYSOPLAST Bonny", "MAXTIME 30"}),
+       Line::Pipes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s = Session::Start({.control = c.control, .files = {TestTitle()}, .line = c.line});
+    EXPECT_GT(s.Exit(), 0);
+    EXPECT_THAT(LocalText(s), HasSubstr("ERROR: Invalid parameter"));
+    EXPECT_THAT(LocalText(s), Not(HasSubstr("Local log-on")));
+    EXPECT_THAT(LocalText(s), Not(HasSubstr("First name")));
+    EXPECT_THAT(LocalText(s), Not(HasSubstr(kTestTitleMark)));
+    EXPECT_FALSE(s.File("playern.dat")) << "nothing of the game is touched";
   }
 }
 

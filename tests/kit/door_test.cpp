@@ -2,6 +2,8 @@
 // typed keys become keys, lines and numbers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include "kit_support.h"
 
 using namespace doorkit;
@@ -338,6 +340,42 @@ TEST(DoorLocal, TheSysopsScreenMirrorsTheCallerAndShowsTheStatusLine) {
             std::string::npos);
   EXPECT_NE(screen.find("for the sysop only"), std::string::npos);
   EXPECT_NE(screen.find("\x1b[r"), std::string::npos);        // scrolling region given back
+}
+
+// The caller's screen goes out before anything of the sysop's: opening the
+// door writes nothing to the local screen, and each flush sends the line
+// first.  The line and the local screen share one pipe here, so the order
+// of the bytes in it is the order of the writes.
+TEST(DoorLocal, TheCallersFirstScreenGoesOutBeforeTheSysopsStatusLine) {
+  int keys[2], shared[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  ASSERT_EQ(::pipe(shared), 0);
+  CallerInfo caller;
+  caller.firstName = "Jane";
+  caller.minutesLeft = 45;
+  LocalSide local;
+  local.screenFd = shared[1];
+  std::string wire;
+  auto drain = [&] {
+    char buf[4096];
+    ::fcntl(shared[0], F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(shared[0], buf, sizeof buf)) > 0;) wire.append(buf, static_cast<size_t>(n));
+  };
+  {
+    Door door(OpenStdioLine(keys[0], shared[1]), {}, caller, std::move(local));
+    drain();
+    EXPECT_EQ(wire, "") << "nothing before the caller's first screen";
+    door.WriteLine("TITLE");
+    door.Flush();
+    drain();
+    EXPECT_EQ(wire.rfind("TITLE\r\n", 0), 0u) << testing::PrintToString(wire);
+    size_t mirror = wire.find("TITLE", 1);
+    ASSERT_NE(mirror, std::string::npos) << "the mirror follows";
+    EXPECT_LT(wire.find("\x1b[1;24r"), mirror) << "the status row is set up before the mirror's copy";
+    EXPECT_NE(wire.find("Jane   Node 1   Time left 45 min", mirror), std::string::npos);
+    door.Close();
+  }
+  for (int fd : {keys[0], keys[1], shared[0], shared[1]}) ::close(fd);
 }
 
 TEST(DoorLocal, WithoutALocalScreenSysopTextGoesNowhere) {

@@ -103,6 +103,11 @@ TEST(DoorInit, RefusalsEndWithTheirOwnCodes) {
        {"/M2"}, 4, 4, false},
       {"an unknown BBSTYPE is Invalid parameter", {{"thetesk.ctl", Dos({"BBSTYPE NONSENSE"})}}, {}, 0, 1, false},
       {"a BBSTYPE without a word too", {{"thetesk.ctl", Dos({"BBSTYPE "})}}, {}, 0, 1, false},
+      {"an empty control file is no local game", {{"thetesk.ctl", ""}}, {}, 0, 1, false},
+      {"nor one without a BBSTYPE line", {{"thetesk.ctl", Dos({"SYSOPFIRST Ada", "MAXTIME 30"})}}, {}, 0, 1,
+       false},
+      {"/L does not make up for the missing line", {{"thetesk.ctl", Dos({"SYSOPFIRST Ada"})}}, {"/L"}, 0, 1,
+       false},
       {"a bad node switch", {{"thetesk.ctl", Dos({"BBSTYPE DOORSYS"})}}, {"/N999"}, kExitBadSwitch,
        kExitBadSwitch, false},
       {"a drop file with a blank name", {{"thetesk.ctl", Dos({"BBSTYPE DOORSYS"})}, {"DOOR.SYS", DoorSys("   ")}},
@@ -133,6 +138,13 @@ TEST(DoorInit, ReadsTheCallerFromTheDropDirectoryWithoutRegardToCase) {
   EXPECT_EQ(o.caller.firstName, "Jane");
   EXPECT_EQ(o.caller.lastName, "Q Public");
   EXPECT_EQ(o.caller.minutesLeft, 45);
+
+  // What the game gets to store and show is the cleaned name.
+  drop.Write("door.sys", DoorSys("Jane\x1b[2J Q\aPublic"));
+  o = Init({"/N3", "/P" + drop.path().string()});
+  ASSERT_TRUE(o.opened) << o.ending.exitCode();
+  EXPECT_EQ(o.caller.firstName, "Jane.[2J");
+  EXPECT_EQ(o.caller.lastName, "Q.Public");
 }
 
 namespace {

@@ -31,6 +31,10 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return out;
 }
 
+// A file whose point is not the drop-file type still needs one: without a
+// BBSTYPE line the door stops.  LOCAL leaves the setting at its default.
+std::string Local(const std::string& text) { return "BBSTYPE LOCAL\r\n" + text; }
+
 TEST(ControlFile, ReadsEachCaseAsTheDoorWould) {
   const std::vector<FileCase> cases = {
       {"a file written by the editor with its defaults leaves every default but the type",
@@ -59,27 +63,27 @@ TEST(ControlFile, ReadsEachCaseAsTheDoorWould) {
          s.driver = tesk::SerialDriver::XFossil;
        }},
       {"a comment with one blank before the semicolon is skipped, with two it is an unknown keyword",
-       " ;MONO\r\n  ;MONO\r\nX;MONO\r\n",
+       Local(" ;MONO\r\n  ;MONO\r\nX;MONO\r\n"),
        [](DoorSettings& s) { s.otherLines = {{";MONO", ""}}; }},
       {"the board name keeps its inner blanks and loses the outer ones",
-       "BBSNAME    Harbour  Light BBS   \r\n",
+       Local("BBSNAME    Harbour  Light BBS   \r\n"),
        [](DoorSettings& s) { s.bbsName = "Harbour  Light BBS"; }},
       {"texts keep their case, words after the keyword are read upper-cased",
-       "sysopfirst mOrGaN\r\nStatus off\r\npausecode <more>\r\n",
+       Local("sysopfirst mOrGaN\r\nStatus off\r\npausecode <more>\r\n"),
        [](DoorSettings& s) {
          s.sysopFirst = "mOrGaN";
          s.statusShown = false;
          s.pauseCode = "<more>";
        }},
       {"PORT2 takes a hexadecimal address and a decimal interrupt",
-       "PORT2 2F8 3\r\nport4 02e8 5\r\nPORT1 zz 4x\r\n",
+       Local("PORT2 2F8 3\r\nport4 02e8 5\r\nPORT1 zz 4x\r\n"),
        [](DoorSettings& s) {
          s.ports[1] = {0x2F8, 3};
          s.ports[3] = {0x2E8, 5};
          s.ports[0] = {0, 0};
        }},
       {"a missing or bad number reads 0 and a too large one the largest the setting holds",
-       "MAXTIME\r\nSTATFORE 12abc\r\nSTATBACK -3\r\nLOCKBAUD 99999999999\r\nCOMPORT 300\r\n",
+       Local("MAXTIME\r\nSTATFORE 12abc\r\nSTATBACK -3\r\nLOCKBAUD 99999999999\r\nCOMPORT 300\r\n"),
        [](DoorSettings& s) {
          s.maxTime = 0;
          s.statusFore = 0;
@@ -88,21 +92,22 @@ TEST(ControlFile, ReadsEachCaseAsTheDoorWould) {
          s.comPort = 255;
        }},
       {"a later line overrides an earlier one",
-       "MAXTIME 30\r\nMONO\r\nMAXTIME 45\r\nCOLOR\r\nSTATUS OFF\r\nSTATUS ON\r\n",
+       Local("MAXTIME 30\r\nMONO\r\nMAXTIME 45\r\nCOLOR\r\nSTATUS OFF\r\nSTATUS ON\r\n"),
        [](DoorSettings& s) { s.maxTime = 45; }},
       {"unknown keywords are kept for the game, upper-cased, with the rest of their line",
-       "privileged  Jane  Doe \r\nPRIVILEGED Bob\r\nNOVALUE\r\n",
+       Local("privileged  Jane  Doe \r\nPRIVILEGED Bob\r\nNOVALUE\r\n"),
        [](DoorSettings& s) { s.otherLines = {{"PRIVILEGED", "Jane  Doe"}, {"PRIVILEGED", "Bob"}, {"NOVALUE", ""}}; }},
-      {"our own keywords: DOOR32, a serial device path with its case, UTF-8 on the line",
-       "BBSTYPE door32\r\nSERIALDEVICE /dev/serial/by-id/USB-Modem\r\nUTF8LINE\r\nCOLOR1\r\n",
+      {"our own keywords: DOOR32, a serial device path with its case, UTF-8 on the line, the mirror",
+       "BBSTYPE door32\r\nSERIALDEVICE /dev/serial/by-id/USB-Modem\r\nUTF8LINE\r\nCOLOR1\r\nmirror\r\n",
        [](DoorSettings& s) {
          s.dropType = DropType::Door32;
          s.serialDevice = "/dev/serial/by-id/USB-Modem";
          s.utf8Line = true;
+         s.sysopMirror = true;
          s.dorinfoColour = true;
        }},
       {"the cellar's password, with its case as written (the game compares it upper-cased)",
-       "CELLARPASS  Rooster \r\n",
+       Local("CELLARPASS  Rooster \r\n"),
        [](DoorSettings& s) { s.cellarPassword = "Rooster"; }},
       {"bare LF line ends, tabs between words and a Ctrl-Z ending the file",
        "BBSTYPE\tRBBS\nMAXTIME 20\n\x1AMAXTIME 40\r\n",
@@ -111,32 +116,31 @@ TEST(ControlFile, ReadsEachCaseAsTheDoorWould) {
          s.maxTime = 20;
        }},
       {"blank lines, a last line without its line end and lone CRs",
-       "\r\n   \r\n\r\rMONO\rMAXTIME 5",
+       Local("\r\n   \r\n\r\rMONO\rMAXTIME 5"),
        [](DoorSettings& s) {
          s.colourAllowed = false;
          s.maxTime = 5;
        }},
       {"texts are cut to 80 characters, a device path only at the end of the line",
-       "BBSNAME " + std::string(100, 'b') + "\r\nSYSOPFIRST " + std::string(10000, 'x') +
-           "\r\nSERIALDEVICE /dev/" + std::string(300, 'd') + "\r\n",
+       Local("BBSNAME " + std::string(100, 'b') + "\r\nSYSOPFIRST " + std::string(10000, 'x') +
+             "\r\nSERIALDEVICE /dev/" + std::string(300, 'd') + "\r\n"),
        [](DoorSettings& s) {
          s.bbsName = std::string(80, 'b');
          s.sysopFirst = std::string(80, 'x');
          s.serialDevice = "/dev/" + std::string(255 - 18, 'd');
        }},
       {"a line is read to 255 characters, so a word further out is not seen",
-       "MAXTIME" + std::string(250, ' ') + "60\r\nCOMPORT" + std::string(246, ' ') + "2\r\n",
+       Local("MAXTIME" + std::string(250, ' ') + "60\r\nCOMPORT" + std::string(246, ' ') + "2\r\n"),
        [](DoorSettings& s) {
          s.maxTime = 0;
          s.comPort = 2;
        }},
       {"NUL bytes and binary junk are read as text and change nothing they do not name",
-       Bytes("MAXTIME 3\0 0\r\n\xff\xfe\x01\x02 \x80\r\nMAXTIM"),
+       Local(Bytes("MAXTIME 3\0 0\r\n\xff\xfe\x01\x02 \x80\r\nMAXTIM")),
        [](DoorSettings& s) {
          s.maxTime = 0;
          s.otherLines = {{"\xff\xfe\x01\x02", "\x80"}, {"MAXTIM", ""}};
        }},
-      {"an empty file changes nothing", "", [](DoorSettings&) {}},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +162,14 @@ TEST(ControlFile, StopsWithInvalidParameterOnABadTypeOrStatus) {
       {"a STATUS that is neither ON nor OFF", "STATUS MAYBE\r\n"},
       {"a STATUS without a word", "STATUS\r\n"},
       {"a bad line after good ones", "MAXTIME 30\r\nBBSTYPE PCB16\r\n"},
+      // No BBSTYPE at all must not mean the local log-on: a caller on the
+      // board's line would be asked to name any player.
+      {"an empty file", ""},
+      {"a file of blank lines and comments", "\r\n  \r\n;BBSTYPE LOCAL\r\n ;BBSTYPE DOORSYS\r\n"},
+      {"a file with every other setting but no BBSTYPE", "SYSOPFIRST Anne\r\nMAXTIME 30\r\nMONO\r\n"},
+      {"a BBSTYPE line cut off after a Ctrl-Z", "SYSOPFIRST Anne\r\n\x1a" "BBSTYPE DOORSYS\r\n"},
+      {"binary junk", Bytes("\x00\x01\xfe\xff\r\n\x80\x81" "BBSTYP\r\n")},
+      {"a misspelt keyword", "BBSTYP DOORSYS\r\n"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -173,10 +185,11 @@ TEST(ControlFile, StopsWithInvalidParameterOnABadTypeOrStatus) {
 TEST(ControlFile, EachKeywordsDefaultIsWhatTheDoorHasWithoutIt) {
   for (const tesk::ControlKeyword& row : tesk::kControlKeywords) {
     SCOPED_TRACE(std::string(row.keyword));
+    if (row.type == tesk::KeywordType::DropType) continue;   // no default: a file must name it
     DoorSettings settings;
     std::string line(row.keyword);
     if (row.type != tesk::KeywordType::Set) line += " " + std::string(row.defaultValue);
-    ASSERT_TRUE(tesk::ReadControlFile(line, settings).ok);
+    ASSERT_TRUE(tesk::ReadControlFile(Local(line), settings).ok);
     bool asDefault = row.type != tesk::KeywordType::Set || row.defaultValue == "yes";
     EXPECT_EQ(settings == DoorSettings{}, asDefault) << SettingsText(settings);
     EXPECT_EQ(tesk::FindControlKeyword(row.keyword), &row);

@@ -471,6 +471,36 @@ TEST(DropFiles, AHugeNameLineIsCutToTheNameSize) {
   }
 }
 
+// A board that lets a caller register a name with an Escape or a bell in
+// it must not hand the game a name that moves cursors wherever it is shown.
+TEST(DropFiles, ControlBytesInTheNamesBecomeDots) {
+  for (const Sample& sample : kSamples) {
+    for (DropType type : sample.types) {
+      if (type == DropType::PCB12 || type == DropType::PCB14 || type == DropType::PCB15) continue;
+      SCOPED_TRACE(std::string(tesk::DropTypeWord(type)));
+      // DORINFO and JUMPER.DAT keep the two names on two lines.
+      bool twoLines = type == DropType::RBBS || type == DropType::Quick || type == DropType::TwoAM;
+      std::string bytes = Fixture(sample.path);
+      if (twoLines) {
+        bytes = WithLine(WithLine(bytes, NameLine(type), "Anne\x1b[2J\a"), NameLine(type) + 1, "Bo\x7fn\x01ny");
+      } else {
+        bytes = WithLine(bytes, NameLine(type), "Anne\x1b[2J\a Bo\x7fn\x01ny");
+      }
+      std::optional<CallerInfo> read = doorkit::ParseDropFile(type, bytes, Node(3));
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(read->firstName, "Anne.[2J.");
+      EXPECT_EQ(read->lastName, "Bo.n.ny");
+    }
+  }
+  // The binary layout's name field too.
+  std::string pcb = Fixture("pcboard/PCBOARD.SYS");
+  pcb.replace(84, 25, std::string("ANN\x1b[2J LEE\x7f") + std::string(13, ' '));
+  std::optional<CallerInfo> read = doorkit::ParseDropFile(DropType::PCB15, pcb, Node(3));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->firstName, "ANN.[2J");
+  EXPECT_EQ(read->lastName, "LEE.");
+}
+
 TEST(DropFiles, BareLineFeedsTrailingBlanksAndACtrlZReadTheSame) {
   for (const Sample& sample : kSamples) {
     DropType type = sample.types[0];

@@ -17,7 +17,8 @@ inline std::string SettingsText(const tesk::DoorSettings& s) {
   out << "\ncomPort=" << int(s.comPort) << " maxTime=" << s.maxTime << " colour=" << s.colourAllowed
       << " color1=" << s.dorinfoColour << " pause=[" << s.pauseCode << "] node=" << int(s.node)
       << " dir=[" << s.dropDirectory << "] suffix=[" << s.nameSuffix << "] local=" << s.forceLocal
-      << " serial=[" << s.serialDevice << "] utf8=" << s.utf8Line << " cellar=[" << s.cellarPassword << "]\nother:";
+      << " serial=[" << s.serialDevice << "] utf8=" << s.utf8Line << " mirror=" << s.sysopMirror
+      << " cellar=[" << s.cellarPassword << "]\nother:";
   for (const auto& [key, rest] : s.otherLines) out << " (" << key << "|" << rest << ")";
   return out.str();
 }

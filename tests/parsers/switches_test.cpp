@@ -135,7 +135,7 @@ TEST_F(Switches, TheSuffixFromTheCommandLineNamesTheControlFile) {
 TEST_F(Switches, TheControlFileReadAfterTheSwitchesOverridesThem) {
   DoorSettings settings;
   ASSERT_TRUE(tesk::ParseSwitches({"/B2400", "/C1", "/N4"}, settings).ok);
-  ASSERT_TRUE(tesk::ReadControlFile("LOCKBAUD 19200\r\nMAXTIME 30\r\n", settings).ok);
+  ASSERT_TRUE(tesk::ReadControlFile("BBSTYPE DOORSYS\r\nLOCKBAUD 19200\r\nMAXTIME 30\r\n", settings).ok);
   EXPECT_EQ(settings.lockBaud, 19200u);
   EXPECT_EQ(settings.comPort, 1);   // the file has no COMPORT line
   EXPECT_EQ(settings.node, 4);
