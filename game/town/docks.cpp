@@ -54,9 +54,9 @@ Place DocksTakeShipOut(Visit& v, Place next) {
 
 constexpr Route kRoutes[] = {
     {L::WarehouseArea, 'G', nullptr, L::WarehouseArea},   // the Gutted Shark
-    {L::WarehouseArea, 'S', nullptr, L::WarehouseArea},   // shipwright
-    {L::WarehouseArea, 'C', nullptr, L::WarehouseArea},   // cargo sale
-    {L::WarehouseArea, 'H', nullptr, L::WarehouseArea},   // ship repairs
+    {L::WarehouseArea, 'S', Enter<Shipyard>, L::WarehouseArea},
+    {L::WarehouseArea, 'C', Enter<SellCargo>, L::WarehouseArea},
+    {L::WarehouseArea, 'H', Enter<RepairShip>, L::WarehouseArea},
     {L::WarehouseArea, 'T', DocksTakeShipOut, L::WarehouseArea},
     {L::WarehouseArea, 'Q', DocksQuit, L::WarehouseArea},
     {L::WarehouseArea, 'A', nullptr, L::WarehouseArea},   // attack a sleeper
