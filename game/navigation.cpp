@@ -29,7 +29,7 @@ namespace L = Location;
 // The one list: a new subject adds its table here.
 const PlaceTable* const kPlaceTables[] = {
     &TownPlaces(),  &DocksPlaces(),   &PathPlaces(),    &CrossroadsPlaces(),
-    &WildPlaces(),  &VillagePlaces(), &ZavuredPlaces(),
+    &WildPlaces(),  &VillagePlaces(), &ZavuredPlaces(), &SeaPlaces(),
 };
 
 }  // namespace
