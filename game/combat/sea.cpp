@@ -465,7 +465,7 @@ struct SeaFind {
   int amount = 0;
 };
 
-std::array<SeaFind, 3> PlunderFind(Visit& v, int& kinds) {
+std::array<SeaFind, 3> SeaPlunderFind(Visit& v, int& kinds) {
   const int spread = SeaRecord(v).goldSpread;
   std::array<SeaFind, 3> find{};
   kinds = Random(v, 3) + 1;
@@ -487,7 +487,7 @@ std::array<SeaFind, 3> PlunderFind(Visit& v, int& kinds) {
   return find;
 }
 
-bool CarriesNoCargo(int k, int noCargoCode) {
+bool SeaCarriesNoCargo(int k, int noCargoCode) {
   const std::string excluded = LongToText(noCargoCode);
   const std::string entry = LongToText(k);
   return entry.size() == 1 && excluded.find(entry[0]) != std::string::npos;
@@ -496,9 +496,9 @@ bool CarriesNoCargo(int k, int noCargoCode) {
 }  // namespace
 
 void PlunderVessel(Visit& v, int k, int noCargoCode) {
-  if (CarriesNoCargo(k, noCargoCode)) return;
+  if (SeaCarriesNoCargo(k, noCargoCode)) return;
   int kinds = 0;
-  std::array<SeaFind, 3> find = PlunderFind(v, kinds);
+  std::array<SeaFind, 3> find = SeaPlunderFind(v, kinds);
 
   static constexpr std::array<std::string_view, 3> kKindNames = {"Food Stuffs ", "Dry Goods   ",
                                                                   "Livestock   "};

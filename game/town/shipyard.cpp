@@ -58,25 +58,25 @@ char ShipyardKey(Visit& v) { return UpperKey(v.door.WaitKey()); }
 
 // ------------------------------------------------------------ cargo
 
-struct CargoRow {
+struct ShipyardCargo {
   char key;
   std::string_view label;   // 15 characters, the price follows
   Stat field;
   int32_t unitPrice;
 };
-constexpr std::array<CargoRow, 3> kCargoRows = {{
+constexpr std::array<ShipyardCargo, 3> kShipyardCargo = {{
     {'1', ". Food Stuffs, ", Stat::CargoFood, 15},
     {'2', ". Dry Goods,   ", Stat::CargoDryGoods, 50},
     {'3', ". Livestock,   ", Stat::CargoLivestock, 100},
 }};
 
-constexpr std::string_view kCargoUsualDay[] = {
+constexpr std::string_view kShipyardUsualDay[] = {
     "       You enter the shipyard and approach the warfmaster. \"So, what cargo",
     "       do ya want to sell mate?\" You notice that the prices are lower than",
     "       you had expected.  This is probably because he gets more of this ",
     "       type cargo than he can handle.",
 };
-constexpr std::string_view kCargoTreasureFleet[] = {
+constexpr std::string_view kShipyardTreasureFleet[] = {
     "       The warhouse is unusally crowded today.  People are scurrying about",
     "       everywhere.  Spanish Soldiers stand guarding several large ships in",
     "       the harbor.  This must be the famed `$TREASURE FLEET `! restocking",
@@ -85,19 +85,19 @@ constexpr std::string_view kCargoTreasureFleet[] = {
 };
 
 // The day's price factor: 2 while the treasure fleet is in port.
-int32_t CargoFactor(const Visit& v) { return v.marketKind == 2 ? 2 : 1; }
+int32_t ShipyardPriceFactor(const Visit& v) { return v.marketKind == 2 ? 2 : 1; }
 
 // Sells the whole of one kind: its units go back to free hold space and
 // their price to the purse.
-void CargoSell(Visit& v, const CargoRow& row) {
+void ShipyardSellKind(Visit& v, const ShipyardCargo& row) {
   if (GetStat(v, Stat::HoldSpace) < 0) SetStat(v, Stat::HoldSpace, 0);
   const int units = GetStat(v, row.field);
   AddStat(v, Stat::HoldSpace, units);
-  AddPurse(v, Purse::Gold, int64_t{units} * row.unitPrice * CargoFactor(v));
+  AddPurse(v, Purse::Gold, int64_t{units} * row.unitPrice * ShipyardPriceFactor(v));
   SetStat(v, row.field, 0);
 }
 
-void CargoOption(Visit& v, char key, std::string_view label) {
+void ShipyardOption(Visit& v, char key, std::string_view label) {
   v.door.SetColour(6);
   WriteColoured(v, "       (");
   v.door.SetColour(7);
@@ -209,26 +209,26 @@ void SellShip(Visit& v) {
 
 void SellCargo(Visit& v) {
   for (;;) {
-    const int32_t factor = CargoFactor(v);
+    const int32_t factor = ShipyardPriceFactor(v);
     ShipyardScreen(v, "SHIPYARD", 6);
     v.door.SetColour(11);
     if (factor == 2)
-      for (std::string_view line : kCargoTreasureFleet) WriteColouredLine(v, line);
+      for (std::string_view line : kShipyardTreasureFleet) WriteColouredLine(v, line);
     else
-      for (std::string_view line : kCargoUsualDay) WriteColouredLine(v, line);
+      for (std::string_view line : kShipyardUsualDay) WriteColouredLine(v, line);
     WriteColouredLine(v, "");
-    for (const CargoRow& row : kCargoRows)
+    for (const ShipyardCargo& row : kShipyardCargo)
       if (GetStat(v, row.field) < 0) SetStat(v, row.field, 0);
 
-    for (const CargoRow& row : kCargoRows) {
-      CargoOption(v, row.key, row.label);
+    for (const ShipyardCargo& row : kShipyardCargo) {
+      ShipyardOption(v, row.key, row.label);
       WriteColoured(v, PadName(LongToText(int64_t{row.unitPrice} * factor), 4) + " :");
       v.door.SetColour(15);
       WriteColouredLine(v, LongToText(GetStat(v, row.field)));
     }
-    CargoOption(v, '4', ". SELL ALL ITEMS :");
+    ShipyardOption(v, '4', ". SELL ALL ITEMS :");
     WriteColouredLine(v, "");
-    CargoOption(v, 'R', "eturn to the Warehouse Area");
+    ShipyardOption(v, 'R', "eturn to the Warehouse Area");
     WriteColouredLine(v, "");
     WriteColouredLine(v, "");
     WriteColoured(v, "       Enter Choice : ");
@@ -236,11 +236,11 @@ void SellCargo(Visit& v) {
 
     if (key == 'R') return;
     if (key == '4') {
-      for (const CargoRow& row : kCargoRows) CargoSell(v, row);
+      for (const ShipyardCargo& row : kShipyardCargo) ShipyardSellKind(v, row);
       return;
     }
-    for (const CargoRow& row : kCargoRows)
-      if (row.key == key) CargoSell(v, row);
+    for (const ShipyardCargo& row : kShipyardCargo)
+      if (row.key == key) ShipyardSellKind(v, row);
   }
 }
 

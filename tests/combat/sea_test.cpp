@@ -132,6 +132,22 @@ TEST(SeaEncounter, HitToExactlyNoHullTheCaptainIsSunkAndDeadForTheDay) {
             std::string::npos) << c.News();
 }
 
+// The caller hangs up on the wait after the sinking blow: the captain is
+// still dead for the day and in the news.
+TEST(SeaEncounter, ALineDroppedAfterTheSinkingBlowStillLeavesTheCaptainDead) {
+  Captain c("A");
+  c.Set(Stat::HullPoints, 1);
+  DiceScript s;
+  Opponent(s, 2, 24, 0, 0);
+  Round(s, 6, 0, 50, 0);
+  c.Script(s);
+  EXPECT_THROW(SeaEncounter(c.v()), doorkit::VisitEnded);
+  EXPECT_EQ(c.Stat(Stat::IsDead), 1);
+  EXPECT_EQ(c.Stat(Stat::SlainToday), 1);
+  EXPECT_EQ(c.Stat(Stat::Lodging), kLodgingSlain);
+  EXPECT_NE(c.News().find("has been `@Killed"), std::string::npos);
+}
+
 TEST(SeaEncounter, RunningEndsTheEncounterButSpendsTheBattle) {
   Captain c("R");
   DiceScript s;
