@@ -67,7 +67,9 @@ const CreatureLevelRecord& SeaRecord(const Visit& v) {
 
 // ------------------------------------------------------------ the sea screen
 
-// Not yet built: the raid on a found island.  The captain sails on.
+// The raid on a found island belongs to the island raids; until they are
+// built the captain sails on and the sea screen comes again.  `ownerSlot`
+// is the owner's slot on the roster as it is on disk.
 void SeaRaidIsland(Visit& /*v*/, int /*ownerSlot*/) {}
 
 // The ISLAND screen of a found island: A raids it, any other key sails away.
@@ -89,8 +91,7 @@ void SeaSearch(Visit& v) {
   WriteColoured(v, "       What Location would you like to search around? :");
   const std::string typed = v.door.ReadLine(7);
   if (typed.empty()) return;
-  if (GetStat(v, Stat::IslandOwned) == 1 && typed == LongToText(GetPurse(v, Purse::IslandLocation)))
-    return;
+  if (typed == LongToText(GetPurse(v, Purse::IslandLocation))) return;
 
   const PlayerRoster disk = LoadRoster(".");
   const PlayerSlot& me = SlotOf(v.roster, v.slot);
@@ -128,6 +129,7 @@ char SeaScreenDraw(Visit& v, const LocationScreen&) { return SeaMenu(v); }
 
 // ------------------------------------------------------------ the events
 
+// SetToMaximum: the hull back to MaxHullPoints.
 enum class SeaOp { None, Add, Subtract, Set, SetToMaximum };
 
 // What an event changes: one field, by base + Random(spread) (a spread of
