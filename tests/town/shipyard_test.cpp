@@ -282,6 +282,17 @@ TEST_P(RepairShipTest, ChargesTwentyFiveAPointAndNeverPaysThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Shipyard, RepairShipTest, ::testing::ValuesIn(kRepairCases), towntest::CaseName);
 
+TEST(ShipyardMenuTest, ShowsItsRowsAndGivesTheKeyUpperCased) {
+  Town t("f");
+  EXPECT_EQ(ShipyardMenu(t.v()), 'F');
+  const std::string text = t.Text();
+  for (const char* line : {"       Gullwrack: SHIPYARD", "       (B)uy ship", "       (S)ell ship",
+                           "       (L)ist ships", "       (C)argo sell", "       (F)ix your ship",
+                           "       (V)iew Yourself...", "       (R)eturn to the Main Street",
+                           "       Enter Choice : "})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 // ------------------------------------------------------------ the way there
 
 struct WayCase {
