@@ -30,6 +30,7 @@ namespace L = Location;
 const PlaceTable* const kPlaceTables[] = {
     &TownPlaces(),  &DocksPlaces(),   &PathPlaces(),    &CrossroadsPlaces(),
     &WildPlaces(),  &VillagePlaces(), &ZavuredPlaces(), &TavernPlaces(),
+    &SeaPlaces(),
 };
 
 }  // namespace

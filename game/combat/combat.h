@@ -18,6 +18,8 @@
 //   village.cpp     the native village, its outskirts, the fire circle and
 //                   the chief's hut
 //   zavured.cpp     the Zavured house and the master's ship
+//   sea.cpp         the sea screen, sea fights and events, the plunder and
+//                   the island search
 #pragma once
 
 #include <array>
@@ -49,6 +51,7 @@ inline constexpr Place ChiefsHut{"ChiefsHut"};
 inline constexpr Place ZavuredHouseFront{"ZavuredHouseFront"};
 inline constexpr Place ZavuredHouseBack{"ZavuredHouseBack"};
 inline constexpr Place ZavuredShip{"ZavuredShip"};
+inline constexpr Place Sea{"Sea"};
 }  // namespace Location
 
 // Each file's share of the map.
@@ -57,6 +60,7 @@ inline constexpr Place ZavuredShip{"ZavuredShip"};
 [[nodiscard]] const PlaceTable& PathPlaces();         // paths.cpp
 [[nodiscard]] const PlaceTable& VillagePlaces();      // village.cpp
 [[nodiscard]] const PlaceTable& ZavuredPlaces();      // zavured.cpp
+[[nodiscard]] const PlaceTable& SeaPlaces();          // sea.cpp
 
 // ---------------------------------------------------------------- attack.cpp
 
@@ -279,3 +283,28 @@ void WaitForSearchParty(Visit& v);
 // The path behind the Zavured house towards Chief Woopom's: true when the
 // player (Level above 3) finds the way, false when they turn back.
 [[nodiscard]] bool JunglePath(Visit& v);
+
+// ---------------------------------------------------------------- sea.cpp
+
+// The sea screen: draws, reads one key and returns it upper-cased, after
+// handling three keys itself: S with no sea battle left is the storm and
+// becomes "H"; T without an island is refused and becomes "X"; L runs the
+// search for an island by its location number (and the island screen when
+// it is found), and stays "L".
+[[nodiscard]] char SeaMenu(Visit& v);
+// One round of a sea fight against a creature of `record`: the ship's gun
+// skill against the opponent's defence, the opponent's attack against the
+// ship defence; neither blow is applied here.
+[[nodiscard]] RoundResult ExchangeBlowsAtSea(Visit& v, const CreatureLevelRecord& record);
+// One sea battle for the current player: spends one of ShipEncountersLeft,
+// then a ship or sea creature of the player's level (or, one time in six,
+// a sea event).  A captain whose hull runs out is sunk: dead for the day.
+void SeaEncounter(Visit& v);
+// One of the ten sea events, drawn (a level 10 captain meets the Black
+// Island, event 10, one time in two more); SeaEvent runs one by number.
+void SeaEvents(Visit& v);
+void SeaEvent(Visit& v, int number);
+// The cargo of a beaten vessel (entry k of the level's names) hauled into
+// the hold as far as HoldSpace goes.  The digits of `noCargoCode` name the
+// entries that carry none.
+void PlunderVessel(Visit& v, int k, int noCargoCode);

@@ -15,6 +15,7 @@
 //   island_locations.cpp the Gutted Shark's island location service and
 //                    the players' island locations files
 //   cellar           the cellar below the Gutted Shark (EnterCellar)
+//   shipyard.cpp     the shipyard, the cargo sale and the hull repairs
 #pragma once
 
 #include <cstdint>
@@ -88,6 +89,28 @@ void IslandLocationService(Visit& v);
 // The cellar below the Gutted Shark, entered past the bouncer; returns when
 // the player leaves it.
 void EnterCellar(Visit& v);
+// ---------------------------------------------------------------- shipyard.cpp
+
+// The shipyard's menu: draw, read one key, return it upper-cased (B buy,
+// S sell, L list, C cargo, F fix, V view yourself, R back to the docks).
+[[nodiscard]] char ShipyardMenu(Visit& v);
+// The ten ships with their prices, "0".."9" for ships 1..10.
+void ListShips(Visit& v);
+// The purchase: refused while a ship is owned; the new ship's hull and hold,
+// the cargo kept.
+void BuyShip(Visit& v);
+// The sale for half the table price: no ship, no hull, no hold; the maximum
+// hull and the cargo kept.  An index outside the table sells for $0.
+void SellShip(Visit& v);
+[[nodiscard]] int32_t ShipSellPrice(const EquipmentTables& t, int index);
+// The cargo sale at the day's prices (twice the price on a treasure fleet
+// day), until R or "sell all".
+void SellCargo(Visit& v);
+// The hull repair at 25 gold a point, as far as the gold goes; no damage
+// (a hull at or above its maximum) costs and changes nothing.
+void RepairShip(Visit& v);
+// A whole visit to the shipyard: its menu and dialogues until R or F.
+void Shipyard(Visit& v);
 
 // ---------------------------------------------------------------- itemoffer.cpp
 
