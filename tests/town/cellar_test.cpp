@@ -360,6 +360,27 @@ TEST(TradeWithOldMan, OneFreeSwapADayAndOnlyASwapUsesIt) {
   }
 }
 
+TEST(TradeWithOldMan, ADamagedSlotTouchesNoWordAndTheBonusSaturates) {
+  // Slot 1 as a damaged record might hold it: a code naming no word.
+  Town t("0S");
+  t.Set(Stat::Item1Bonus, 500);
+  t.Set(Stat::Item1BonusField, 81);
+  t.Set(Stat::Skill, 32760);
+  const PlayerStats before = SlotOf(t.v().roster, 1).stats;
+  TradeWithOldMan(t.v());
+  const PlayerStats& after = SlotOf(t.v().roster, 1).stats;
+  for (int word = 0; word < kStatCount; ++word) {
+    const Stat field = static_cast<Stat>(word);
+    if (field == Stat::Skill || field == Stat::Item1Bonus || field == Stat::Item1BonusField ||
+        field == Stat::OldManTradedToday)
+      continue;
+    EXPECT_EQ(after[static_cast<size_t>(word)], before[static_cast<size_t>(word)]) << "word " << word;
+  }
+  EXPECT_EQ(t.Stat(Stat::Skill), 32767);
+  EXPECT_EQ(t.Stat(Stat::Item1Bonus), 10);
+  EXPECT_EQ(t.Stat(Stat::Item1BonusField), 3);
+}
+
 TEST(TradeWithOldMan, TheSecondTradeOfTheDayIsRefused) {
   Town t("1S ");
   TradeWithOldMan(t.v());
@@ -481,7 +502,7 @@ TEST(EnterCellar, RobbedOnTheStairsTheVisitEndsThere) {
   EXPECT_FALSE(Shows(t.Text(), "Turn on the Lights"));
 }
 
-TEST(EnterCellar, AWalkThroughEveryTableAndDealerAndBackUpstairs) {
+TEST(EnterCellar, AWalkThroughEveryTableAndDealerThenRobbedTheNextTime) {
   std::string keys;
   keys += " ";                       // the whisper on the stairs
   keys += "GA" "P" "100\r" "    ";   // arm wrestling, won in three rounds
@@ -540,6 +561,16 @@ TEST(EnterCellar, AWalkThroughEveryTableAndDealerAndBackUpstairs) {
   EXPECT_TRUE(Shows(text, "      You will soon find a powerful item.  Use it wisely"));
   EXPECT_TRUE(Shows(text, "Sell Num-Chucks" + std::string(9, ' ') + "for $20000? [y,N] :"));
   EXPECT_EQ(Occurrences(text, "You look around the cellar for something else to do..."), 5);
+
+  // The next time down the stairs the player is robbed; the items stay.
+  t.ClearOutput();
+  t.Type("  ");
+  s.Expect(5, 0).Expect(2, 0);
+  EnterCellar(t.v());
+  EXPECT_TRUE(s.Done());
+  EXPECT_EQ(t.Purse(Purse::Gold), 0);
+  EXPECT_EQ(t.Name(NameField::Item1), "`$Gold Chalice      ");
+  EXPECT_TRUE(Shows(t.Text(), "You have been Robbed!"));
 }
 
 }  // namespace
