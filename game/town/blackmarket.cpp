@@ -191,7 +191,8 @@ const MarketGear* MarketChooseGear(Visit& v, std::span<const MarketGear> table, 
   WriteColouredLine(v, "       Gullwrack: ");
   v.door.SetColour(7);
   WriteColouredLine(v, DividerText("=+"));
-  WriteColoured(v, "       Purchase " + std::string(gear.name) + "     $" + LongToText(gear.price) + "? [Y,N] :");
+  WriteColoured(v, "       Purchase " + std::string(gear.name) + "     $" + LongToText(gear.price) +
+                       "? [Y,N] :");
   const char answer = UpperKey(v.door.WaitKey());
   WriteColouredLine(v, "");
   if (answer != 'Y') {
@@ -233,10 +234,7 @@ void MarketDraw(Visit& v) {
   CellarScreen(v, kLines);
 }
 constexpr Menu kMarketMenu{MarketDraw, kMarketRows, 7,
-                           [](Visit& v) {
-                             WriteColouredLine(v, "");
-                             return CellarAsk(v, kDecide, "BLECR");
-                           },
+                           [](Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketRows); },
                            nullptr, nullptr, CellarRow};
 
 void MarketCounterDraw(Visit& v) {
@@ -245,10 +243,6 @@ void MarketCounterDraw(Visit& v) {
       "",
   };
   CellarScreen(v, kLines);
-}
-char MarketCounterPrompt(Visit& v) {
-  WriteColouredLine(v, "");
-  return CellarAsk(v, kDecide, "BSR");
 }
 constexpr MenuItem kMarketArmourRows[] = {
     {"B", "`7               `%(`1B`%)`7uy armor", BuyBlackMarketArmour},
@@ -260,10 +254,12 @@ constexpr MenuItem kMarketWeaponRows[] = {
     {"S", "`7               `%(`1S`%)`7ell weapon", SellWeapon},
     {"R", "`7               `%(`@R`%)`7eturn to Black Market", nullptr, true},
 };
-constexpr Menu kMarketArmourMenu{MarketCounterDraw, kMarketArmourRows, 7, MarketCounterPrompt,
-                                 nullptr, nullptr, CellarRow};
-constexpr Menu kMarketWeaponMenu{MarketCounterDraw, kMarketWeaponRows, 7, MarketCounterPrompt,
-                                 nullptr, nullptr, CellarRow};
+constexpr Menu kMarketArmourMenu{
+    MarketCounterDraw, kMarketArmourRows, 7,
+    [](Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketArmourRows); }, nullptr, nullptr, CellarRow};
+constexpr Menu kMarketWeaponMenu{
+    MarketCounterDraw, kMarketWeaponRows, 7,
+    [](Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketWeaponRows); }, nullptr, nullptr, CellarRow};
 void MarketArmourCounter(Visit& v) { (void)RunMenu(v, kMarketArmourMenu); }
 void MarketWeaponCounter(Visit& v) { (void)RunMenu(v, kMarketWeaponMenu); }
 

@@ -129,10 +129,7 @@ void CellarLookAround(Visit& v) {
   CellarScreen(v, kLines);
 }
 
-char CellarPrompt(Visit& v) {
-  WriteColouredLine(v, "");
-  return CellarAsk(v, kDecide, "GBFOVR");
-}
+char CellarPrompt(Visit& v) { return CellarMenuPrompt(v, kDecide, kCellarRows); }
 
 constexpr Menu kCellarMenu{CellarFirstSight, kCellarRows, 7, CellarPrompt,
                            nullptr, nullptr, CellarRow};
@@ -158,10 +155,7 @@ void CellarGambleDraw(Visit& v) {
   CellarScreen(v, kLines);
 }
 constexpr Menu kGambleMenu{CellarGambleDraw, kGambleRows, 7,
-                           [](Visit& v) {
-                             WriteColouredLine(v, "");
-                             return CellarAsk(v, kDecide, "APM");
-                           },
+                           [](Visit& v) { return CellarMenuPrompt(v, kDecide, kGambleRows); },
                            nullptr, nullptr, CellarRow};
 void CellarGamble(Visit& v) { (void)RunMenu(v, kGambleMenu); }
 
@@ -183,8 +177,8 @@ void CellarArmWrestleDraw(Visit& v) {
 constexpr Menu kArmWrestleOfferMenu{
     CellarArmWrestleDraw, kArmWrestleOfferRows, 7,
     [](Visit& v) {
-      WriteColouredLine(v, "");
-      return CellarAsk(v, "`7       Before you have a chance to think, the words pop out: ", "PN");
+      return CellarMenuPrompt(v, "`7       Before you have a chance to think, the words pop out: ",
+                              kArmWrestleOfferRows);
     },
     nullptr, nullptr, CellarRow};
 void CellarArmWrestleOffer(Visit& v) { (void)RunMenu(v, kArmWrestleOfferMenu); }
@@ -203,10 +197,7 @@ void CellarUpAndDownDraw(Visit& v) {
   CellarScreen(v, kLines);
 }
 constexpr Menu kUpAndDownMenu{CellarUpAndDownDraw, kUpAndDownRows, 7,
-                              [](Visit& v) {
-                                WriteColouredLine(v, "");
-                                return CellarAsk(v, kDecide, "WSN");
-                              },
+                              [](Visit& v) { return CellarMenuPrompt(v, kDecide, kUpAndDownRows); },
                               nullptr, nullptr, CellarRow};
 void CellarUpAndDownTable(Visit& v) { (void)RunMenu(v, kUpAndDownMenu); }
 
@@ -237,10 +228,7 @@ void CellarOldManDraw(Visit& v) {
   CellarScreen(v, kLines);
 }
 constexpr Menu kOldManMenu{CellarOldManDraw, kOldManRows, 7,
-                           [](Visit& v) {
-                             WriteColouredLine(v, "");
-                             return CellarAsk(v, kDecide, "HWTR");
-                           },
+                           [](Visit& v) { return CellarMenuPrompt(v, kDecide, kOldManRows); },
                            nullptr, nullptr, CellarOldManRow};
 void CellarOldMan(Visit& v) { (void)RunMenu(v, kOldManMenu); }
 
@@ -258,12 +246,9 @@ void CellarFortuneTellerDraw(Visit& v) {
   };
   CellarScreen(v, kLines);
 }
-constexpr Menu kFortuneTellerMenu{CellarFortuneTellerDraw, kFortuneTellerRows, 7,
-                                  [](Visit& v) {
-                                    WriteColouredLine(v, "");
-                                    return CellarAsk(v, kDecide, "WDN");
-                                  },
-                                  nullptr, nullptr, CellarRow};
+constexpr Menu kFortuneTellerMenu{
+    CellarFortuneTellerDraw, kFortuneTellerRows, 7,
+    [](Visit& v) { return CellarMenuPrompt(v, kDecide, kFortuneTellerRows); }, nullptr, nullptr, CellarRow};
 void CellarFortuneTeller(Visit& v) { (void)RunMenu(v, kFortuneTellerMenu); }
 
 // ---------------------------------------------------------------- bets
@@ -426,7 +411,8 @@ constexpr std::array<CellarItem, 15> kLuckyItems{{
 }};
 
 constexpr std::string_view kFortune1[] = {"`!      Your future shows to be filled with much prosperity."};
-constexpr std::string_view kFortune2[] = {"`!      You will soon meet a friend who will be loyal till the end."};
+constexpr std::string_view kFortune2[] = {
+    "`!      You will soon meet a friend who will be loyal till the end."};
 constexpr std::string_view kFortune3[] = {"`!      Beware.... Hard times lay ahead."};
 constexpr std::string_view kFortune4[] = {"`!      Trust no one for a deciever will soon cross your path."};
 constexpr std::string_view kFortune5[] = {"`!      You will soon find a powerful item.  Use it wisely"};
@@ -457,7 +443,8 @@ constexpr std::array<Lines, 15> kFortunes{kFortune1,  kFortune2,  kFortune3,  kF
                                           kFortune9,  kFortune10, kFortune11, kFortune12,
                                           kFortune13, kFortune14, kFortune15};
 
-constexpr std::string_view kGetOut = "`7       Get out of my sight.... You miserable vomitous mass.... Before I";
+constexpr std::string_view kGetOut =
+    "`7       Get out of my sight.... You miserable vomitous mass.... Before I";
 constexpr std::string_view kNoMoney[] = {
     kGetOut,
     "`7       turn you into a newt... You dont have that kind of money.. LOSER..",
@@ -492,6 +479,13 @@ char CellarAsk(Visit& v, std::string_view prompt, std::string_view keys) {
     WriteColouredLine(v, "");
     if (key != 0 && KeyInSet(keys, key)) return key;
   }
+}
+
+char CellarMenuPrompt(Visit& v, std::string_view prompt, std::span<const MenuItem> rows) {
+  std::string keys;
+  for (const MenuItem& row : rows) keys.push_back(MenuKeyOf(row.key));
+  WriteColouredLine(v, "");
+  return CellarAsk(v, prompt, keys);
 }
 
 void CellarRow(Visit& v, const MenuItem& row) { WriteColouredLine(v, row.label); }
@@ -642,7 +636,8 @@ void UpAndDownRules(Visit& v) {
 }
 
 void UpAndDown(Visit& v) {
-  const std::string gold = "`7       You have " + LongToText(GetPurse(v, Purse::Gold)) + " gold pieces on hand.";
+  const std::string gold =
+      "`7       You have " + LongToText(GetPurse(v, Purse::Gold)) + " gold pieces on hand.";
   const std::string_view lines[] = {
       "`7       \"So, How much do you wish to wager?\"",
       "`7       \"Here, Write it down on this blue slip of paper.\"",
@@ -704,7 +699,8 @@ void IdentifyItem(Visit& v, int itemSlot) {
   const bool firstSlot = itemSlot == 1;
   const int code = GetStat(v, firstSlot ? Stat::Item1BonusField : Stat::Item2BonusField);
   const int amount = GetStat(v, firstSlot ? Stat::Item1Bonus : Stat::Item2Bonus);
-  const std::string told = "`7       This modifies your " + std::string(StatNameOf(code)) + " by " + LongToText(amount);
+  const std::string told =
+      "`7       This modifies your " + std::string(StatNameOf(code)) + " by " + LongToText(amount);
   const std::string_view lines[] = {
       "`7       \"Hmmm... What an interesting item.... Yes, I believe I have seen",
       "`7       one of these before... It was when I was but a lad....\"",

@@ -177,6 +177,8 @@ void CellarScreen(Visit& v, std::span<const std::string_view> lines,
 // The cellar's prompt: writes `prompt`, reads a key and writes a blank
 // line until the key (upper-cased) is one of `keys`; only the prompt repeats.
 [[nodiscard]] char CellarAsk(Visit& v, std::string_view prompt, std::string_view keys);
+// A cellar menu's prompt: a blank line, then CellarAsk with the rows' keys.
+[[nodiscard]] char CellarMenuPrompt(Visit& v, std::string_view prompt, std::span<const MenuItem> rows);
 // The cellar's menu rows stand as written: the label is the whole line.
 void CellarRow(Visit& v, const MenuItem& row);
 
