@@ -88,6 +88,9 @@ struct Menu {
   bool (*enter)(Visit&) = nullptr;
   // Asked after every handler: false ends the menu.
   bool (*stays)(Visit&) = nullptr;
+  // Writes one row where the menu's rows are laid out otherwise than the
+  // standard MenuRow (the cellar's rows stand as written); none: MenuRow.
+  void (*writeRow)(Visit&, const MenuItem&) = nullptr;
 };
 // The MenuKey a menu row's key gives ("`%V" gives V).
 [[nodiscard]] char MenuKeyOf(std::string_view key);

@@ -14,11 +14,15 @@
 //                    drinks, meals, rooms to rent, bartenders and bouncer
 //   island_locations.cpp the Gutted Shark's island location service and
 //                    the players' island locations files
-//   cellar           the cellar below the Gutted Shark (EnterCellar)
 //   shipyard.cpp     the shipyard, the cargo sale and the hull repairs
+//   cellar.cpp       the cellar below the Gutted Shark: the stairs, the two
+//                    gambling tables, the old man and the fortune teller
+//   blackmarket.cpp  the hooded man's trinkets, garments, armour and weapons
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -84,11 +88,6 @@ inline constexpr std::string_view kIslandLocationsHeading = "EXPLORERS NAME     
 // looked up again on disk when the money changes hands.
 void IslandLocationService(Visit& v);
 
-// ---------------------------------------------------------------- cellar
-
-// The cellar below the Gutted Shark, entered past the bouncer; returns when
-// the player leaves it.
-void EnterCellar(Visit& v);
 // ---------------------------------------------------------------- shipyard.cpp
 
 // The shipyard's menu: draw, read one key, return it upper-cased (B buy,
@@ -225,3 +224,59 @@ struct IslandFound {
 [[nodiscard]] IslandFound GenerateIsland(const PlayerRoster& roster, int count, const Draw& draw);
 // The claim dialogue; a made claim is saved to the roster at once.
 void ClaimIsland(Visit& v);
+
+// ---------------------------------------------------------------- cellar.cpp
+
+// The cellar, entered from the bouncer after the right password: the
+// stairs (robbed or waylaid one visit in five, which ends the cellar
+// visit), then the cellar's menu until the player goes back upstairs.  The
+// caller shows the Gutted Shark's main room again.
+void EnterCellar(Visit& v);
+// The stairs: true when the player was robbed or fought the thug.
+[[nodiscard]] bool CellarAmbush(Visit& v);
+
+// The cellar's screen: a cleared screen, the header and divider (the
+// divider's colour code given), then the lines.
+void CellarScreen(Visit& v, std::span<const std::string_view> lines,
+                  std::string_view dividerCode = "`3");
+// The cellar's prompt: writes `prompt`, reads a key and writes a blank
+// line until the key (upper-cased) is one of `keys`; only the prompt repeats.
+[[nodiscard]] char CellarAsk(Visit& v, std::string_view prompt, std::string_view keys);
+// A cellar menu's prompt: a blank line, then CellarAsk with the rows' keys.
+[[nodiscard]] char CellarMenuPrompt(Visit& v, std::string_view prompt, std::span<const MenuItem> rows);
+// The cellar's menu rows stand as written: the label is the whole line.
+void CellarRow(Visit& v, const MenuItem& row);
+
+// A bet, after the caller has shown the gold in hand: 1..Gold, or at up and
+// down (`zeroLeaves` false) also a first answer of 0, a game for nothing.
+// At arm wrestling a first answer of 0 or one that is not a number leaves.
+// Every refused answer says why and asks again; after a refusal an answer
+// of 0, or one that is not a number, leaves.  A number beyond a bet's range
+// is refused as unreadable, so no bet wraps.  Empty: the player left.
+[[nodiscard]] std::optional<int16_t> ReadBet(Visit& v, bool zeroLeaves);
+
+// The tables and dealers, each one dialogue.
+void ArmWrestling(Visit& v);
+void UpAndDownRules(Visit& v);
+void UpAndDown(Visit& v);
+// The old man's story of the item in carried slot 1 or 2, while the day's
+// identifications last.
+void IdentifyItem(Visit& v, int itemSlot);
+// The old man's table: one free swap a day.
+void TradeWithOldMan(Visit& v);
+// The fortune teller: a lucky item for 500 and a fortune for 300, each once
+// a day.
+void BuyLuckyItem(Visit& v);
+void TellFortune(Visit& v);
+// What the old man calls the word a bonus code raises.
+[[nodiscard]] std::string_view StatNameOf(int code);
+
+// ---------------------------------------------------------------- blackmarket.cpp
+
+// The hooded man's market, from the cellar: its menu until R.
+void BlackMarket(Visit& v);
+// Each a list, a choice and its purchase.
+void BuyTrinket(Visit& v);
+void BuyGarment(Visit& v);
+void BuyBlackMarketArmour(Visit& v);
+void BuyBlackMarketWeapon(Visit& v);
