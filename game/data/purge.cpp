@@ -6,7 +6,9 @@
 // slot, so removing a player moves every later player down one place and
 // renames their files with them.  The caller holds the roster lock on a
 // freshly read roster and saves it at once, so that the renamed files and
-// the saved roster always agree.
+// the saved roster always agree.  Mailboxes are deleted and renamed under
+// their mailbox locks, so that a letter being appended or a mailbox being
+// taken away for reading on another node is never caught half-way.
 #include "game/data/roster.h"
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/exitlog.h"
+#include "game/messages/maillock.h"
 
 namespace {
 
@@ -70,7 +73,10 @@ std::string MailboxName(int slot) { return "M" + std::to_string(slot) + ".Txt"; 
 std::string IslandFileName(int slot) { return "I" + std::to_string(slot) + ".TXT"; }
 
 void DeleteSlotFiles(const std::string& directory, int slot) {
-  PurgeDelete(directory, MailboxName(slot));
+  {
+    MailboxLock lock(directory, slot);
+    PurgeDelete(directory, MailboxName(slot));
+  }
   PurgeDelete(directory, IslandFileName(slot));
 }
 
@@ -81,7 +87,11 @@ void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) 
   for (int j = slot + 1; j <= count; ++j) {
     SlotOf(roster, j - 1) = SlotOf(roster, j);
     SetStat(roster, j - 1, Stat::SlotNumber, j - 1);
-    PurgeMoveFile(directory, MailboxName(j), MailboxName(j - 1));
+    {
+      MailboxLock to(directory, j - 1);
+      MailboxLock from(directory, j);
+      PurgeMoveFile(directory, MailboxName(j), MailboxName(j - 1));
+    }
     PurgeMoveFile(directory, IslandFileName(j), IslandFileName(j - 1));
   }
   PlayerSlot& last = SlotOf(roster, count);
