@@ -97,7 +97,7 @@ void MailReply(Visit& v, std::string_view handle, const std::vector<std::string>
   }
   const std::string& own = GetName(v.roster, v.slot, NameField::Handle);
   CloseLetter(letter, own, own);
-  (void)AppendLetter(*sender, letter);
+  (void)DeliverLetter(v, *sender, letter);
 }
 
 // What the address line after a letter's terminator asks for.
@@ -223,5 +223,5 @@ void WriteMail(Visit& v) {
   }
   const std::string& own = GetName(v.roster, v.slot, NameField::Handle);
   CloseLetter(letter, own, own);
-  (void)AppendLetter(*to, letter);
+  (void)DeliverLetter(v, *to, letter);
 }

@@ -9,6 +9,11 @@
 // behind and two nodes' letters never interleave.  A reader takes the whole
 // mailbox away under the lock by renaming it to a name of its own, and
 // letters that arrive meanwhile start a fresh mailbox for the next log-on.
+//
+// A letter for a player goes to the mailbox of that player's slot as it is
+// on disk, looked up by the player's names under the roster lock: another
+// node's purge may have moved everybody down a slot, mailboxes included,
+// since this visit read the roster.
 #include "game/messages/messages.h"
 
 #include <cerrno>
@@ -133,10 +138,26 @@ std::vector<std::string> GameLetterLines(GameLetter kind, std::string_view recip
   return lines;
 }
 
+bool DeliverLetter(Visit& v, int slot, const std::function<std::vector<std::string>(bool existed)>& compose) {
+  if (slot < 1 || slot > kSlotCount) return false;
+  const std::string first = GetName(v.roster, slot, NameField::FirstName);
+  const std::string last = GetName(v.roster, slot, NameField::LastName);
+  // The roster lock before the mailbox lock, as the purge takes them.
+  RosterLock lock(".");
+  const int onDisk = FindPlayerSlot(ReadRosterFilesForSave("."), first, last);
+  if (onDisk == 0) return false;   // purged meanwhile: the mailbox went with the player
+  (void)AppendLetter(onDisk, compose);
+  return true;
+}
+
+bool DeliverLetter(Visit& v, int slot, const std::vector<std::string>& lines) {
+  return DeliverLetter(v, slot, [&](bool) { return lines; });
+}
+
 void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_view otherHandle) {
   if (recipientSlot < 1 || recipientSlot > kSlotCount) return;
   const std::string recipient = GetName(v.roster, recipientSlot, NameField::Handle);
-  (void)AppendLetter(recipientSlot, [&](bool existed) {
+  (void)DeliverLetter(v, recipientSlot, [&](bool existed) {
     return GameLetterLines(kind, recipient, otherHandle, existed);
   });
 }

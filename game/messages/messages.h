@@ -105,6 +105,12 @@ inline constexpr const char* kRequestLetters = "EBFSDKC";
 // terminator and address line included.  Returns whether it existed.
 bool AppendLetter(int slot, const std::function<std::vector<std::string>(bool existed)>& compose);
 bool AppendLetter(int slot, const std::vector<std::string>& lines);
+// The letter for the player in the visit's `slot`, appended (AppendLetter)
+// to the mailbox of that player's slot on disk, found by the player's names
+// under the roster lock.  False, and nothing written, when the player is no
+// longer on the roster.
+bool DeliverLetter(Visit& v, int slot, const std::function<std::vector<std::string>(bool existed)>& compose);
+bool DeliverLetter(Visit& v, int slot, const std::vector<std::string>& lines);
 // Under the mailbox lock, renames `slot`'s mailbox to a name of this
 // process's own and gives its path; nothing when there is no mailbox.
 [[nodiscard]] std::optional<std::string> TakeMailbox(int slot);
@@ -121,8 +127,7 @@ enum class GameLetter { RaidRunAway, RaidWon, Slain, AttackRunAway, DuelLost, Du
 // defeated" when the mailbox already existed.
 [[nodiscard]] std::vector<std::string> GameLetterLines(GameLetter kind, std::string_view recipientHandle,
                                                        std::string_view otherHandle, bool mailboxExisted);
-// Appends the letter to the recipient's mailbox at once (under the mailbox
-// lock).  `otherHandle` is the other party's handle as stored.
+// Delivers the letter to the recipient at once (DeliverLetter).  `otherHandle` is the other party's handle as stored.
 void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_view otherHandle);
 
 // ---------------------------------------------------------------- mail.cpp

@@ -293,7 +293,7 @@ void PostSendSpecial(Visit& v, const RequestKind& kind, const std::string& reque
   }
   const std::string& own = GetName(v.roster, v.slot, NameField::Handle);
   CloseLetter(letter, own, std::string("-") + kind.letter + own);
-  (void)AppendLetter(*to, letter);
+  (void)DeliverLetter(v, *to, letter);
 }
 
 // ---------------------------------------------------------------- the replies
@@ -478,5 +478,5 @@ void SpecialReply(Visit& v, std::string_view handle, char code, const std::vecto
   letter.emplace_back();
   letter.insert(letter.end(), said.begin(), said.end());
   CloseLetter(letter, own, own);
-  (void)AppendLetter(*sender, letter);
+  (void)DeliverLetter(v, *sender, letter);
 }

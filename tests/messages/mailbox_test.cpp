@@ -65,6 +65,22 @@ TEST(GameLetters, AHandleGivenTrimmedIsWrittenAsStored) {
   EXPECT_EQ(post.Mailbox(kMark)[1], "`2You have Been `@Slain `2By `7" + Stored("`%Anne"));
 }
 
+TEST(Letters, ALetterFollowsItsRecipientToHisSlotOnDisk) {
+  Post post;
+  // Another node purged Anne meanwhile: Mark and Bess moved down a slot,
+  // but this visit's roster still has them where they were.
+  PlayerRoster disk = post.v().roster;
+  RemovePlayer(".", disk, kAnne);
+  WriteRosterFiles(".", disk);
+  SendGameLetter(post.v(), kMark, GameLetter::Slain, "Bess");
+  EXPECT_EQ(post.Mailbox(1).front(), Stored("Mark"));
+  EXPECT_FALSE(post.HasMailbox(kMark)) << "Bess's mailbox now";
+  // A player no longer on the roster gets nothing.
+  SendGameLetter(post.v(), kAnne, GameLetter::Slain, "Bess");
+  EXPECT_EQ(post.Mailbox(1).size(), 4u);
+  EXPECT_FALSE(post.HasMailbox(3));
+}
+
 TEST(Letters, ATypedTerminatorIsStoredSoThatItEndsNothing) {
   EXPECT_EQ(SafeBodyLine("`2END"), "`2END`");
   for (const char* kept : {"`2END ", "`2end", "END", "`2ENDS", "COMPUTER", "-EMark"}) EXPECT_EQ(SafeBodyLine(kept), kept);

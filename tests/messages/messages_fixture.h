@@ -38,7 +38,14 @@ struct Post {
     SlotOf(v.roster, kBess) = NewPlayerSlot(kBess, "Bess", "Smith", "DUTCH", "Bess", 1, 500);
     v.slot = kAnne;
     v.count = 3;
-    v.rosterAtLoad = v.roster;
+    SaveFiles();
+  }
+  // The in-memory roster as the files on disk: letters go to the slot a
+  // player has there.
+  void SaveFiles() {
+    (void)LoadRoster(".");   // creates the files the first time
+    WriteRosterFiles(".", v().roster);
+    v().rosterAtLoad = v().roster;
   }
   Visit& v() { return visit.v(); }
   // The visit goes on as another player (the recipient logging on).
@@ -69,12 +76,12 @@ struct Post {
     for (const std::string& line : lines) bytes += line + "\r\n";
     dir.Write(MailboxName(slot), bytes);
   }
-  // Files of the game directory other than the lock files.
+  // The mailboxes and the reader's copies of them in the game directory.
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       std::string name = entry.path().filename().string();
-      if (!name.ends_with(".LCK")) names.push_back(name);
+      if ((name[0] == 'M' || name[0] == 'm') && !name.ends_with(".LCK")) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
