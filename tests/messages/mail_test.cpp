@@ -146,10 +146,11 @@ TEST(Reply, NoReplyToOneself) {
 
 TEST(Writer, ALetterByFirstLetterWithColourCodes) {
   // "mark" in the wrong case is no exact match: the first-letter question.
-  Post post("mark\ry`4Ahoy\rsecond line\r\r");
+  // A Tab is stored as a blank, any other control byte as ".".
+  Post post("mark\ry`4Ahoy\rsecond\tline\x01\r\r");
   WriteMail(post.v());
   EXPECT_THAT(post.Text(), HasSubstr("You mean : Mark"));
-  EXPECT_THAT(post.Mailbox(kMark), ElementsAreArray(PlayerLetter({"`4Ahoy", "second line", ""}, "`%Anne")));
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAreArray(PlayerLetter({"`4Ahoy", "second line.", ""}, "`%Anne")));
 }
 
 TEST(Writer, AShortHandleTypedExactlyStillAsksByFirstLetter) {
