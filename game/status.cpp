@@ -194,6 +194,13 @@ std::optional<int> FindPlayerByHandle(Visit& v, int count) {
 }
 
 std::optional<int> FindPlayerByTyped(Visit& v, int count, const std::string& typed) {
+  if (std::optional<int> slot = MatchPlayerByTyped(v, count, typed)) return slot;
+  WriteColouredLine(v, "       Sorry, Unable to locate explorer");
+  Pause(v);
+  return std::nullopt;
+}
+
+std::optional<int> MatchPlayerByTyped(Visit& v, int count, const std::string& typed) {
   for (int slot = 1; slot <= count; ++slot)
     if (GetName(v.roster, slot, NameField::Handle) == typed) return slot;
   for (int slot = 1; slot <= count; ++slot) {
@@ -206,7 +213,5 @@ std::optional<int> FindPlayerByTyped(Visit& v, int count, const std::string& typ
     WriteColouredLine(v, "");
     if (UpperKey(key) == 'Y') return slot;
   }
-  WriteColouredLine(v, "       Sorry, Unable to locate explorer");
-  Pause(v);
   return std::nullopt;
 }

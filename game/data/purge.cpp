@@ -6,7 +6,9 @@
 // slot (tesk::kSlotFiles lists every such file), so removing a player moves
 // every later player down one place and renames their files with them.  The caller holds the roster lock on a
 // freshly read roster and saves it at once, so that the renamed files and
-// the saved roster always agree.
+// the saved roster always agree.  Mailboxes are deleted and renamed under
+// their mailbox locks, so that a letter being appended or a mailbox being
+// taken away for reading on another node is never caught half-way.
 #include "game/data/roster.h"
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/exitlog.h"
+#include "game/messages/maillock.h"
 
 namespace {
 
@@ -78,7 +81,10 @@ bool ShouldPurge(std::string_view lastPlayed, const LogDate& today) {
 }
 
 void DeleteSlotFiles(const std::string& directory, int slot) {
-  for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
+  {
+    MailboxLock lock(directory, slot);
+    for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
+  }
 }
 
 void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) {
@@ -88,8 +94,12 @@ void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) 
   for (int j = slot + 1; j <= count; ++j) {
     SlotOf(roster, j - 1) = SlotOf(roster, j);
     SetStat(roster, j - 1, Stat::SlotNumber, j - 1);
-    for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
-      PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
+    {
+      MailboxLock to(directory, j - 1);
+      MailboxLock from(directory, j);
+      for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
+        PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
+    }
   }
   PlayerSlot& last = SlotOf(roster, count);
   last.names.fill(kBlankName);

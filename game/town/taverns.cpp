@@ -418,14 +418,8 @@ void TavernAdd(Visit& v) {
   AddToBoard(v, B);
 }
 
-void TavernTodaysNews(Visit& v) {
-  v.door.ClearScreen();
-  ShowNews(v, std::string(kTodayNews));
-}
-void TavernYesterdaysNews(Visit& v) {
-  v.door.ClearScreen();
-  ShowNews(v, std::string(kYesterdayNews));
-}
+void TavernTodaysNews(Visit& v) { ReadNews(v, kTodayNews); }
+void TavernYesterdaysNews(Visit& v) { ReadNews(v, kYesterdayNews); }
 
 Place TavernPeek(Visit& v, Place next) {
   PeekIslandLocations(v);

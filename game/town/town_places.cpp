@@ -9,6 +9,7 @@
 
 #include "game/combat/combat.h"
 #include "game/console/console.h"
+#include "game/messages/messages.h"
 #include "game/play.h"
 #include "game/visit.h"
 
@@ -107,7 +108,7 @@ constexpr Route kRoutes[] = {
     {L::MainStreet, 'W', nullptr, L::WarehouseArea},
     {L::MainStreet, 'S', Enter<Sharkys>, L::MainStreet},
     {L::MainStreet, 'D', nullptr, L::ZavuredHouseFront},
-    {L::MainStreet, 'P', nullptr, L::MainStreet},   // the post office
+    {L::MainStreet, 'P', Enter<PostOffice>, L::MainStreet},
     {L::MainStreet, 'C', nullptr, L::MainStreet},   // the church: inside the screen
     {L::MainStreet, 'L', ListPlayersRoute, L::MainStreet},
     {L::MainStreet, 'V', ShowStatusRoute, L::MainStreet},
