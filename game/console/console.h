@@ -88,6 +88,9 @@ struct Menu {
   bool (*enter)(Visit&) = nullptr;
   // Asked after every handler: false ends the menu.
   bool (*stays)(Visit&) = nullptr;
+  // The draw shows the rows itself (rows in colours of their own, or a key
+  // the screen keeps hidden); the runner then only reads them.
+  bool drawsRows = false;
 };
 // The MenuKey a menu row's key gives ("`%V" gives V).
 [[nodiscard]] char MenuKeyOf(std::string_view key);

@@ -4,8 +4,12 @@
 // Sections of this header, by file:
 //   news.cpp   the news lock, the opening block of a new
 //              day's news and the entries every part appends to "Tnews.txt"
+//   boards     the six conversation boards: showing one, adding to one
+//   church.cpp the church: confession, the writing on the walls, the holy
+//              items and the old man's gift of armour
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,3 +69,23 @@ void NewsBlackIslandWon(Visit& v, std::string_view player, std::string_view mast
 void NewsBlackIslandLost(Visit& v, std::string_view player, std::string_view master);
 void NewsTitleGranted(Visit& v, std::string_view handle, std::string_view title);
 void NewsIslandClaimed(Visit& v, std::string_view handle, std::string_view islandName);
+
+// ---------------------------------------------------------------- boards
+
+// The six conversation boards of the island.
+enum class Board { MendedNetTable, MendedNetSong, GuttedShark, BarTop, FireCircle, Church };
+
+// Shows a board as it was loaded at log-on, then waits for a key.
+void ShowBoard(Visit& v, Board board);
+// Shows the board, asks for a new entry and, when one is given, pushes the
+// oldest out and rewrites the board's file.
+void AddToBoard(Visit& v, Board board);
+
+// ---------------------------------------------------------------- church.cpp
+
+// A visit to the church: its menu until the player departs.
+void Church(Visit& v);
+// The scripture passages on the walls, by number 0..12: quoted lines, then
+// the reference.
+[[nodiscard]] std::span<const std::string_view> ScripturePassage(int number);
+inline constexpr int kScripturePassages = 13;
