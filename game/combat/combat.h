@@ -15,9 +15,10 @@
 //   crossroads.cpp  the jungle crossroads, the herbs, first aid, the search
 //                   party and the path behind the Zavured house
 //   paths.cpp       the dead-end path and the cavern entrance
-//   village.cpp     the native village, its outskirts, the fire circle and
-//                   the chief's hut
-//   zavured.cpp     the Zavured house and the master's ship
+//   village.cpp     the native village, its outskirts, the fire circle,
+//                   the chief's hut, Hoomba and the witch doctor
+//   chief.cpp       Chief Woopom's answers, pipe, game and chest
+//   zavured.cpp     the Zavured house, Mrs. Zavured and the master's ship
 //   sea.cpp         the sea screen, sea fights and events, the plunder and
 //                   the island search
 #pragma once
@@ -48,6 +49,8 @@ inline constexpr Place VillageOutskirtsLost{"VillageOutskirtsLost"};
 inline constexpr Place NativeVillage{"NativeVillage"};
 inline constexpr Place FireCircle{"FireCircle"};
 inline constexpr Place ChiefsHut{"ChiefsHut"};
+inline constexpr Place Hoomba{"Hoomba"};
+inline constexpr Place WitchDoctor{"WitchDoctor"};
 inline constexpr Place ZavuredHouseFront{"ZavuredHouseFront"};
 inline constexpr Place ZavuredHouseBack{"ZavuredHouseBack"};
 inline constexpr Place ZavuredShip{"ZavuredShip"};
@@ -308,3 +311,19 @@ void SeaEvent(Visit& v, int number);
 // the hold as far as HoldSpace goes.  The digits of `noCargoCode` name the
 // entries that carry none.
 void PlunderVessel(Visit& v, int k, int noCargoCode);
+// ---------------------------------------------------------------- chief.cpp
+
+// The chief's questions, until R.
+void ChiefQuestions(Visit& v);
+// Smoking with the chief: Level 8 and once a day; one of five dreams.
+void ChiefsPipe(Visit& v);
+// The game of two objects, once a day: the same pick as the chief's beats
+// the player senseless, the other one is rewarded.
+void ChiefsGame(Visit& v);
+// Something from the chief's chest, once a day.
+void ChiefsChest(Visit& v);
+
+// ---------------------------------------------------------------- zavured.cpp
+
+// The back door's killer, for the news entry.
+constexpr std::string_view kZavuredWifeName = "`@Ridev Iverid Eduroro Wife";

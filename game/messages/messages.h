@@ -11,12 +11,15 @@
 //   mail.cpp        the mail reader at log-on, the mail writer, the reply
 //   postoffice.cpp  the post office, the special requests and their replies
 //   maillock.h      the mailbox lock
+//   church.cpp      the church: confession, the writing on the walls, the
+//                   holy items and the old man's gift of armour
 #pragma once
 
 #include <array>
 #include <functional>
 #include <istream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,3 +190,11 @@ void SpecialRequest(Visit& v);
 // The special reply to a special delivery of `code` (a request letter) from
 // `handle`, with the quote of the letter just read.
 void SpecialReply(Visit& v, std::string_view handle, char code, const std::vector<std::string>& quote);
+// ---------------------------------------------------------------- church.cpp
+
+// A visit to the church: its menu until the player departs.
+void Church(Visit& v);
+// The scripture passages on the walls, by number 0..12: quoted lines, then
+// the reference.
+[[nodiscard]] std::span<const std::string_view> ScripturePassage(int number);
+inline constexpr int kScripturePassages = 13;

@@ -141,7 +141,9 @@ void PutItemInSlot(Visit& v, int itemSlot, const OfferedItem& item);
 void TakeWeapon(Visit& v, const OfferedWeapon& weapon);
 
 // Who asks the swap question; each has its own colours and texts.
-enum class ItemOfferUse { BuyTrinket, BuyGarment, TradeWithOldMan, BuyLuckyItem };
+// ChiefsFind: what the player finds in Chief Woopom's hut (his chest, the
+// pipe's dream).
+enum class ItemOfferUse { BuyTrinket, BuyGarment, TradeWithOldMan, BuyLuckyItem, ChiefsFind };
 
 // The swap question, continuing the caller's screen: S puts the item into
 // slot 1, T into slot 2, any other key declines with the use's text.  On a

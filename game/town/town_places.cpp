@@ -64,11 +64,12 @@ constexpr MenuItem kGuildsMenu[] = {
 
 // The church is entered and left within the main street's own screen: C
 // runs it, the street is drawn again and its next key is the one the map
-// gets.  Until the church is built, C simply draws the street again.
+// gets.
 char TownMainStreetDraw(Visit& v, const LocationScreen& screen) {
   for (;;) {
     const char key = DrawLocation(v, screen);
     if (key != 'C') return key;
+    Church(v);
   }
 }
 
@@ -109,7 +110,7 @@ constexpr Route kRoutes[] = {
     {L::MainStreet, 'S', Enter<Sharkys>, L::MainStreet},
     {L::MainStreet, 'D', nullptr, L::ZavuredHouseFront},
     {L::MainStreet, 'P', Enter<PostOffice>, L::MainStreet},
-    {L::MainStreet, 'C', nullptr, L::MainStreet},   // the church: inside the screen
+    {L::MainStreet, 'C', Enter<Church>, L::MainStreet},   // the screen itself runs it
     {L::MainStreet, 'L', ListPlayersRoute, L::MainStreet},
     {L::MainStreet, 'V', ShowStatusRoute, L::MainStreet},
     {L::MainStreet, 'R', nullptr, L::MainGate},

@@ -261,10 +261,15 @@ TEST(ChiefsHut, TheGuardSendsALevelFourExplorerAway) {
   EXPECT_THAT(rig.Text(), HasSubstr("CHIEF WOOPOM"));
 }
 
-TEST(MainStreet, TheChurchKeyDrawsTheStreetAgainInsideTheScreen) {
-  VisitRig rig("CcW");
+TEST(MainStreet, TheChurchRunsInsideTheScreenAndTheStreetIsDrawnAgain) {
+  VisitRig rig("CzdW");   // the church, a key it ignores, depart, then W
   rig.AddPlayer("Ann", "Bonny", "Annie");
   EXPECT_EQ(ShowLocation(rig.v(), L::MainStreet), 'W');
+  const std::string text = rig.Text();
+  const size_t church = text.find("Gullwrack: CHURCH");
+  ASSERT_NE(church, std::string::npos) << text;
+  EXPECT_NE(text.find("Gullwrack: CHURCH", church + 1), std::string::npos) << "z shows the church again";
+  EXPECT_NE(text.find("Gullwrack: MAIN STREET", church), std::string::npos) << "the street after D";
 }
 
 struct WakeCase {
