@@ -52,13 +52,7 @@ void ViewStats(Visit& v, int slot) {
   auto number = [](int64_t n) { return LongToText(n); };
   auto two = [](int64_t n) { return PadNumber(n, 2); };
 
-  v.door.ClearScreen();
-  WriteColouredLine(v, "");
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  v.door.SetColour(15);
-  WriteColouredLine(v, "VIEW STATS");
-  Divider(v, "=+", 7);
+  SpacedHeader(v, "VIEW STATS", 7);
 
   // One row: the left label and value, the right label; the caller writes
   // the right value and the line end.
@@ -145,13 +139,7 @@ void SortByExperience(std::vector<RankedPlayer>& players) {
 }
 
 void ListPlayers(Visit& v, int count) {
-  v.door.ClearScreen();
-  WriteColouredLine(v, "");
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  v.door.SetColour(15);
-  WriteColouredLine(v, "LIST PLAYERS");
-  Divider(v, "=+");
+  SpacedHeader(v, "LIST PLAYERS");
   v.door.SetColour(2);
   WriteColouredLine(v, "       The following people are also here exploring the island: ");
   WriteColouredLine(v, "");

@@ -56,6 +56,10 @@ std::string DividerText(std::string_view motif);
 // ("=+", "=|", "||", "#|", "~|", "=~") in the given colour.
 void Header(Visit& v, std::string_view title);
 void Divider(Visit& v, std::string_view motif, int colour = 6);
+// The same header and "=+" divider after a cleared screen and a blank line,
+// as the status screen, the player list, the shops and the announcement
+// have it.
+void SpacedHeader(Visit& v, std::string_view title, int dividerColour = 6);
 // "       (" key ")" label in the standard colours; the key may carry its own
 // colour code ("`%V").
 void MenuRow(Visit& v, std::string_view key, std::string_view label, int labelColour);

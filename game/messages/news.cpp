@@ -156,13 +156,7 @@ void NewsIslandClaimed(Visit& v, std::string_view handle, std::string_view islan
 }
 
 void MakeAnnouncement(Visit& v) {
-  v.door.ClearScreen();
-  WriteColouredLine(v, "");
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  v.door.SetColour(15);
-  WriteColouredLine(v, "ANNOUNCEMENT");
-  Divider(v, "=+", 7);
+  SpacedHeader(v, "ANNOUNCEMENT", 7);
   WriteColouredLine(v, "");
   WriteColouredLine(v, "`7       BLANK LINE QUITS (CAN USE COLOR CODES)");
   std::vector<std::string> typed;

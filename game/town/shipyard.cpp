@@ -25,16 +25,6 @@ namespace {
 
 constexpr int32_t kShipyardRepairPrice = 25;   // gold a hull point
 
-// A cleared screen, a blank line, the header and the "=+" divider.
-void ShipyardScreen(Visit& v, std::string_view title, int dividerColour) {
-  v.door.ClearScreen();
-  WriteColouredLine(v, "");
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  v.door.SetColour(15);
-  WriteColouredLine(v, title);
-  Divider(v, "=+", dividerColour);
-}
 
 // "0".."9" for ships 1..10, with their prices.
 void ShipyardShipRows(Visit& v) {
@@ -111,7 +101,7 @@ void ShipyardOption(Visit& v, char key, std::string_view label) {
 }  // namespace
 
 void ListShips(Visit& v) {
-  ShipyardScreen(v, "SHIPYARD", 7);
+  SpacedHeader(v, "SHIPYARD", 7);
   WriteColouredLine(v, "");
   ShipyardShipRows(v);
   Pause(v);
@@ -128,7 +118,7 @@ void BuyShip(Visit& v) {
   // ends the dialogue.
   int chosen = 0;
   for (int pass = 0; pass < 2 && chosen == 0; ++pass) {
-    ShipyardScreen(v, "SHIPYARD", 7);
+    SpacedHeader(v, "SHIPYARD", 7);
     WriteColouredLine(v, "");
     ShipyardShipRows(v);
     WriteColouredLine(v, "");
@@ -175,7 +165,7 @@ int32_t ShipSellPrice(const EquipmentTables& t, int index) {
 void SellShip(Visit& v) {
   const int index = GetStat(v, Stat::ShipIndex);
   if (index == 0) {
-    ShipyardScreen(v, "SHIPYARD", 7);
+    SpacedHeader(v, "SHIPYARD", 7);
     for (int i = 0; i < 3; ++i) WriteColouredLine(v, "");
     v.door.SetColour(9);
     WriteColouredLine(v, "       The shop keeper laughs in your face... \"HA!! you dont");
@@ -210,7 +200,7 @@ void SellShip(Visit& v) {
 void SellCargo(Visit& v) {
   for (;;) {
     const int32_t factor = ShipyardPriceFactor(v);
-    ShipyardScreen(v, "SHIPYARD", 6);
+    SpacedHeader(v, "SHIPYARD", 6);
     v.door.SetColour(11);
     if (factor == 2)
       for (std::string_view line : kShipyardTreasureFleet) WriteColouredLine(v, line);
@@ -245,7 +235,7 @@ void SellCargo(Visit& v) {
 }
 
 void RepairShip(Visit& v) {
-  ShipyardScreen(v, "REPAIR SHIP", 6);
+  SpacedHeader(v, "REPAIR SHIP", 6);
   v.door.SetColour(11);
   WriteColouredLine(v, "       The warfmaster calls together his repairmen... \"Haul that ship out");
   WriteColouredLine(v, "       of the water!\" he barks to his men.  \"It be a costing 25 g.p. per");
@@ -320,7 +310,7 @@ constexpr MenuItem kShipyardRows[] = {
 };
 
 void ShipyardMenuScreen(Visit& v) {
-  ShipyardScreen(v, "SHIPYARD", 6);
+  SpacedHeader(v, "SHIPYARD", 6);
   WriteColouredLine(v, "");
 }
 
