@@ -20,6 +20,7 @@
 //   zavured.cpp     the Zavured house and the master's ship
 //   sea.cpp         the sea screen, sea fights and events, the plunder and
 //                   the island search
+//   playerfights.cpp  attacks on sleeping players and duels
 #pragma once
 
 #include <array>
@@ -308,3 +309,26 @@ void SeaEvent(Visit& v, int number);
 // the hold as far as HoldSpace goes.  The digits of `noCargoCode` name the
 // entries that carry none.
 void PlunderVessel(Visit& v, int k, int noCargoCode);
+
+// ---------------------------------------------------------------- playerfights.cpp
+
+// The sleepers of a lodging (0 the crates of the docks, 2 the Gutted Shark
+// rooms), as they are on disk now and not playing on any node, then a name
+// and the attack on the one picked.
+void PickAttackTarget(Visit& v, int lodging);
+// A name among every other player, then the duel.
+void PickDuelOpponent(Visit& v);
+// The attack on, or the duel with, the player in `opponentSlot` of the
+// visit's roster.  The outcome is committed at once under the roster lock
+// against both records as they are on disk then, each found by his names;
+// the news and the opponent's letter follow.  An attack needs the opponent
+// asleep: while it lasts the attacker holds his awake lock, and one who is
+// playing on another node is not found.
+void PlayerAttack(Visit& v, int opponentSlot);
+void Duel(Visit& v, int opponentSlot);
+
+// The docks' attack on the sleepers among the crates, and the Gutted Shark
+// bartender's bribe into the rooms, as routes: a player slain in the attack
+// leaves through the return to the board and the visit ends.
+Place AttackAmongCratesRoute(Visit& v, Place next);
+Place RoomsRaidRoute(Visit& v, Place next);
