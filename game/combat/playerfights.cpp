@@ -27,6 +27,7 @@
 // - The lists are read from the roster as it is on disk when they are
 //   shown (a save of the visit so far), so a fight another node has just
 //   committed is seen.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
