@@ -343,6 +343,18 @@ TEST(Duel, ALostDuelLeavesTheChallengerAtOneHitPointAndGivesAFortieth) {
   EXPECT_FALSE(FileExists(rig.v(), MailboxName(2)));
 }
 
+TEST(Duel, AnyoneMayBeChallengedThePlayingAndTheDeadToo) {
+  SleepersRig rig("B\rNNYR");   // Jack and Dan refused, then Al, who is playing elsewhere
+  PickDuelOpponent(rig.v());
+  EXPECT_THAT(rig.Text(), HasSubstr("You mean : BARNACLE AL         ? (y/N)"));
+  EXPECT_THAT(rig.Text(), HasSubstr("Encounter: BARNACLE AL"));
+  EXPECT_THAT(FightFile(MailboxName(5)), HasSubstr("`@challenged"));
+
+  SleepersRig dead("B\rNYR");   // Jack refused, then Dan, who is dead
+  PickDuelOpponent(dead.v());
+  EXPECT_THAT(dead.Text(), HasSubstr("Encounter: BONES"));
+}
+
 TEST(Duel, RunningFromADuelSendsItsLetter) {
   FightRig rig("B\rYR");
   rig.SaveFiles();
