@@ -21,6 +21,7 @@
 //   zavured.cpp     the Zavured house, Mrs. Zavured and the master's ship
 //   sea.cpp         the sea screen, sea fights and events, the plunder and
 //                   the island search
+//   playerfights.cpp  attacks on sleeping players and duels
 #pragma once
 
 #include <array>
@@ -327,3 +328,26 @@ void ChiefsChest(Visit& v);
 
 // The back door's killer, for the news entry.
 constexpr std::string_view kZavuredWifeName = "`@Ridev Iverid Eduroro Wife";
+
+// ---------------------------------------------------------------- playerfights.cpp
+
+// The sleepers of a lodging (0 the crates of the docks, 2 the Gutted Shark
+// rooms), as they are on disk now and not playing on any node, then a name
+// and the attack on the one picked.
+void PickAttackTarget(Visit& v, int lodging);
+// A name among every other player, then the duel.
+void PickDuelOpponent(Visit& v);
+// The attack on, or the duel with, the player in `opponentSlot` of the
+// visit's roster.  The outcome is committed at once under the roster lock
+// against both records as they are on disk then, each found by his names;
+// the news and the opponent's letter follow.  An attack needs the opponent
+// asleep: while it lasts the attacker holds his awake lock, and one who is
+// playing on another node is not found.
+void PlayerAttack(Visit& v, int opponentSlot);
+void Duel(Visit& v, int opponentSlot);
+
+// The docks' attack on the sleepers among the crates, and the Gutted Shark
+// bartender's bribe into the rooms, as routes: a player slain in the attack
+// leaves through the return to the board and the visit ends.
+Place AttackAmongCratesRoute(Visit& v, Place next);
+Place RoomsRaidRoute(Visit& v, Place next);

@@ -3,6 +3,7 @@
 // player without a room sleeps among the crates.
 #include "game/town/town.h"
 
+#include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/play.h"
 #include "game/visit.h"
@@ -58,7 +59,7 @@ constexpr Route kRoutes[] = {
     {L::WarehouseArea, 'H', Enter<RepairShip>, L::WarehouseArea},
     {L::WarehouseArea, 'T', DocksTakeShipOut, L::Sea},
     {L::WarehouseArea, 'Q', DocksQuit, L::WarehouseArea},
-    {L::WarehouseArea, 'A', nullptr, L::WarehouseArea},   // attack a sleeper
+    {L::WarehouseArea, 'A', AttackAmongCratesRoute, L::WarehouseArea},
     {L::WarehouseArea, 'L', ListPlayersRoute, L::WarehouseArea},
     {L::WarehouseArea, 'V', ShowStatusRoute, L::WarehouseArea},
     {L::WarehouseArea, 'R', nullptr, L::MainStreet},

@@ -312,8 +312,7 @@ void SharkyQuestions(Visit& v) {
 
 constexpr MenuItem kSharkyRows[] = {
     {"S", "harky, I deserve a better title and Social Position", StatusChange},
-    // The duel challenge belongs to the player fights.
-    {"I", "would Like to challenge another player to a `4DUEL`2, Sharky!"},
+    {"I", "would Like to challenge another player to a `4DUEL`2, Sharky!", PickDuelOpponent},
     {"A", "sk sharky a question", SharkyQuestions, true},
     {"`%V", "iew Yourself", OfficeViewStats},
     {"`@R", "eturn to town", nullptr, true},

@@ -23,6 +23,7 @@
 #include <array>
 #include <span>
 
+#include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/messages/messages.h"
 #include "game/play.h"
@@ -464,7 +465,7 @@ constexpr Route kRoutes[] = {
     {L::GuttedSharkBar, 'S', Enter<TavernScratch>, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'T', nullptr, L::GuttedSharkBartender},
     {L::GuttedSharkBar, 'O', Enter<GuttedSharkDrink>, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'B', nullptr, L::GuttedSharkBar},   // the rooms raid: the player fights' work
+    {L::GuttedSharkBar, 'B', RoomsRaidRoute, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'A', Enter<IslandLocationService>, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'P', TavernPeek, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'L', ListPlayersRoute, L::GuttedSharkBar},

@@ -16,13 +16,12 @@ namespace {
 std::string NameOf(Place l) { return std::string(l.id); }
 
 // Keys whose places arrive with other work (the owned islands and their
-// treasure, the fights at the docks and in the Gutted Shark's rooms):
+// treasure):
 // their rows still lead back to their own screen.  Each leaves this list
 // when its place lands; once it is empty, every key of the map is built.
 const std::set<std::pair<std::string_view, char>> kArriving = {
     {"MainGate", 'B'},         {"MainGate", 'D'},         {"CaveEntrance", 'B'}, {"CaveEntrance", 'D'},
-    {"CaveEntranceLost", 'B'}, {"CaveEntranceLost", 'D'}, {"WarehouseArea", 'A'},
-    {"GuttedSharkBar", 'B'},   {"Sea", 'T'},
+    {"CaveEntranceLost", 'B'}, {"CaveEntranceLost", 'D'}, {"Sea", 'T'},
 };
 
 bool Arriving(Place from, char key) { return kArriving.count({from.id, key}) > 0; }
