@@ -6,7 +6,8 @@
 //              day's news and the entries every part appends to "Tnews.txt"
 //   boards.cpp the six conversation boards: loading, showing, adding
 //   mail       the announcement and the letter the Mended Net's bartender
-//              takes (MakeAnnouncement, WriteMail)
+//              takes (MakeAnnouncement, WriteMail), and the game's letters
+//              signed by the computer (SendGameLetter)
 #pragma once
 
 #include <array>
@@ -96,3 +97,9 @@ void AddToBoard(Visit& v, Board board, std::string_view prefix);
 void MakeAnnouncement(Visit& v);
 // The Mended Net bartender's W: a letter to another player.
 void WriteMail(Visit& v);
+
+// The letters the game itself writes into a player's mailbox: an island
+// raider who ran away or won, a player slain, an attacker or a duellist who
+// ran away, a duel lost.  `otherHandle` is the other player in the letter.
+enum class GameLetter { RaidRunAway, RaidWon, Slain, AttackRunAway, DuelLost, DuelRunAway };
+void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_view otherHandle);
