@@ -20,6 +20,8 @@
 //   zavured.cpp     the Zavured house and the master's ship
 //   sea.cpp         the sea screen, sea fights and events, the plunder and
 //                   the island search
+//   raids.cpp       the raid on another player's island and its plunder
+//   blackisland.cpp the Black Island: its fortress, its ruler, the rebirth
 #pragma once
 
 #include <array>
@@ -308,3 +310,32 @@ void SeaEvent(Visit& v, int number);
 // the hold as far as HoldSpace goes.  The digits of `noCargoCode` name the
 // entries that carry none.
 void PlunderVessel(Visit& v, int k, int noCargoCode);
+
+// ---------------------------------------------------------------- raids.cpp
+
+// The raid on the island of the player in `ownerSlot` (his slot on the
+// roster on disk when the island was found).  Spends one of the day's
+// player fights.  Every outcome that touches the owner is committed at once
+// under the roster lock against his record on disk.  Returns the
+// raid-outcome flag: 1 when the raider was killed (sunk by the fort or
+// slain by the owner at home; IsDead is then 1), else 0.
+int RaidIsland(Visit& v, int ownerSlot);
+// The loot stored on the owner's island hauled into the hold, each kind
+// only as far as it is still stored on disk and the hold reaches.
+void PlunderIsland(Visit& v, int ownerSlot);
+
+// ---------------------------------------------------------------- blackisland.cpp
+
+// Sea events 9 and 10: the sight of the Black Island, and for a captain of
+// Level 10 with a player fight left the voyage, the fortress, the ruler,
+// the crown and the rebirth.
+void BlackIsland(Visit& v);
+// The ship against the Ultimate Dark Fortress: 1 when the ship was sunk, 0
+// when the fortress fell.
+[[nodiscard]] int StormFortress(Visit& v);
+// The fight against the ruler: 1 when the player was slain, 0 when the
+// ruler fell.
+[[nodiscard]] int FightRuler(Visit& v, std::string_view ruler);
+// The victor's fresh start: a level 1 character with a Barque, who keeps
+// gold, buried gold, island, cargo, Knowledge, HoldCapacity and Lodging.
+void Rebirth(Visit& v);

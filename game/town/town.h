@@ -16,8 +16,11 @@
 //                    the players' island locations files
 //   cellar           the cellar below the Gutted Shark (EnterCellar)
 //   shipyard.cpp     the shipyard, the cargo sale and the hull repairs
+//   islands.cpp      the owned island's harbour and its actions, the
+//                    buried gold
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +44,9 @@ inline constexpr Place Minstrels{"Minstrels"};
 inline constexpr Place GuttedShark{"GuttedShark"};
 inline constexpr Place GuttedSharkBar{"GuttedSharkBar"};
 inline constexpr Place GuttedSharkBartender{"GuttedSharkBartender"};
+inline constexpr Place Island{"Island"};                 // the own island's harbour
+inline constexpr Place IslandJungle{"IslandJungle"};     // exploring it
+inline constexpr Place IslandCaverns{"IslandCaverns"};
 }  // namespace Location
 
 // ---------------------------------------------------------------- town_places.cpp
@@ -225,3 +231,32 @@ struct IslandFound {
 [[nodiscard]] IslandFound GenerateIsland(const PlayerRoster& roster, int count, const Draw& draw);
 // The claim dialogue; a made claim is saved to the roster at once.
 void ClaimIsland(Visit& v);
+
+// ---------------------------------------------------------------- islands.cpp
+
+[[nodiscard]] const PlaceTable& IslandPlaces();
+
+// The island's harbour screen: draws, reads one key, returns it upper-cased.
+[[nodiscard]] char IslandMenu(Visit& v);
+// The island's actions.  Changes to the island's stores and fort are
+// committed at once under the roster lock against the record on disk.
+void StoreLoot(Visit& v);
+void PutLoot(Visit& v);
+void ImproveDefence(Visit& v);
+void RepairFort(Visit& v);
+void TradeWithNatives(Visit& v);
+void Fraternize(Visit& v);
+// Also at the main gate and the cavern entrance.  An amount beyond what a
+// purse holds is refused like any amount too large.
+void BuryGold(Visit& v);
+void DigUpGold(Visit& v);
+Place BuryGoldRoute(Visit& v, Place next);
+Place DigUpGoldRoute(Visit& v, Place next);
+
+// What the natives hold out when fraternizing, drawn by Random(20).
+struct NativeObject {
+  const char* name;   // as stored: 20 characters with colour codes
+  int16_t code;       // the word it raises plus one
+  int16_t bonus;
+};
+extern const std::array<NativeObject, 20> NativeObjects;
