@@ -204,3 +204,114 @@ TEST(IslandRaid, TwoRaidersOnTwoNodesTakeTheLootOnce) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ the Black Island
+
+// Sails until the voyage ends: the captain runs from every sea fight, takes
+// nothing from a plunder, and at the Black Island goes there and attacks;
+// the alias is "Salty Jack".  True when the Black Island was reached.
+bool VoyageToTheBlackIsland(Session& s) {
+  bool reached = false;
+  for (int steps = 0; steps < 800; ++steps) {
+    if (s.Ended()) return reached;
+    (void)s.WaitFor("\x7f(nothing)\x7f", 30ms);
+    const std::string screen = s.Screen();
+    if (screen.find("Gullwrack: SLAIN") != std::string::npos) {
+      s.Type(" ");
+      (void)s.Exit();
+      return reached;
+    }
+    const std::string row = s.Row(s.Cursor().second);
+    if (screen.find("But do you dare?") != std::string::npos && row.find("Enter Choice") != std::string::npos) {
+      reached = true;
+      s.Type("G");
+    } else if (screen.find("Making a quick decision") != std::string::npos &&
+               row.find("Enter Choice") != std::string::npos) {
+      s.Type("A");
+    } else if (row.find("By what Name do you wish to be known?") != std::string::npos) {
+      s.Type("Salty Jack\r");
+    } else if (row.find("You wish to be known as") != std::string::npos) {
+      s.Type("Y");
+    } else if (row.find("Enter Choice") != std::string::npos &&
+               screen.find("(S)ail around looking for an easy target") != std::string::npos) {
+      if (reached) return true;   // back at sea after the voyage
+      s.Type("S");
+    } else if (row.find("Enter Choice") != std::string::npos && screen.find("(R)un") != std::string::npos) {
+      s.Type("R");
+    } else if (screen.find("Gullwrack: PLUNDER") != std::string::npos && row.find("Enter Choice") != std::string::npos) {
+      s.Type("Q");
+    } else {
+      s.Type(" ");
+    }
+  }
+  ADD_FAILURE() << "the voyage never ended:\n" << s.Screen();
+  return reached;
+}
+
+TEST(BlackIsland, TheFortressFallsOnTheSecondVoyageAndTheVictorRulesAndIsReborn) {
+  // A captain of the highest level whose ship cannot stand a blow: the
+  // first voyage batters the fortress and sinks.
+  PlayerRoster r = BlankRoster();
+  Captain(r, 1, "Jane", "Public", "`0Jane");
+  Island(r, 1, 4242);
+  SetName(r, 1, NameField::LastPlayed, kToday);
+  SetStat(r, 1, Stat::Level, 10);
+  SetPurse(r, 1, Purse::Experience, 150000);
+  SetPurse(r, 1, Purse::Gold, 12000);
+  SetStat(r, 1, Stat::IslandFood, 7);
+  SetStat(r, 1, Stat::CargoDryGoods, 3);
+  SetStat(r, 1, Stat::HoldSpace, 7);
+  SetStat(r, 1, Stat::ShipEncountersLeft, 60);
+  SetStat(r, 1, Stat::ShipEncountersMax, 60);
+  SetStat(r, 1, Stat::FortressHitPoints, 60);
+  SetStat(r, 1, Stat::HullPoints, 1);
+  Session first = StartNode(Files(r, DosText({kToday, "1", "`$SUNNY", "`@."})), "Jane Public", Clock());
+  ToTheDocks(first);
+  first.Type("T");
+  ASSERT_TRUE(VoyageToTheBlackIsland(first));
+  EXPECT_FALSE(first.File("ERROR.LOG"));
+  PlayerRoster sunk = SavedRoster(first);
+  EXPECT_EQ(GetStat(sunk, 1, Stat::IsDead), 1);
+  const int battered = GetStat(sunk, 1, Stat::FortressHitPoints);
+  EXPECT_GT(battered, 0);
+  EXPECT_LT(battered, 60) << "the damage stays for the next voyage";
+  EXPECT_EQ(first.File("Black.txt").value_or(""), "`7Captain Death.\r\n");
+
+  // The next day, with the ship mended and a captain strong enough for
+  // the ruler, the fortress falls.
+  SetStat(sunk, 1, Stat::MaxHullPoints, 30000);
+  SetStat(sunk, 1, Stat::HullPoints, 30000);
+  SetStat(sunk, 1, Stat::MaxHitPoints, 30000);
+  SetStat(sunk, 1, Stat::Skill, 3000);
+  const int32_t gold = GetPurse(sunk, 1, Purse::Gold);
+  Session second = StartNode(Files(sunk, first.File("Tnews.txt")), "Jane Public", Clock("01062027"));
+  ToTheDocks(second);
+  second.Type("T");
+  ASSERT_TRUE(VoyageToTheBlackIsland(second));
+  EXPECT_THAT(second.Output(), HasSubstr("Hitpoints: "));
+  second.Type("H");
+  QuitAtTheDocks(second);
+
+  EXPECT_EQ(second.File("Black.txt").value_or(""), "`0Jane.\r\n");
+  const PlayerRoster reborn = SavedRoster(second);
+  EXPECT_EQ(GetName(reborn, 1, NameField::Handle), PaddedName("Salty Jack"));
+  EXPECT_EQ(GetStat(reborn, 1, Stat::Level), 1);
+  EXPECT_EQ(GetStat(reborn, 1, Stat::ShipIndex), 3);
+  EXPECT_EQ(GetStat(reborn, 1, Stat::MaxHullPoints), 140);
+  EXPECT_EQ(GetStat(reborn, 1, Stat::FortressHitPoints), 3000);
+  EXPECT_EQ(GetPurse(reborn, 1, Purse::Experience), 0);
+  EXPECT_GE(GetPurse(reborn, 1, Purse::Gold), gold) << "the gold is kept";
+  EXPECT_EQ(GetStat(reborn, 1, Stat::IslandOwned), 1);
+  EXPECT_EQ(GetStat(reborn, 1, Stat::IslandFood), 7);
+  EXPECT_GE(GetStat(reborn, 1, Stat::CargoDryGoods), 3) << "the cargo is kept";
+  const std::string news = second.File("Tnews.txt").value_or("");
+  EXPECT_THAT(news, HasSubstr("`%`7Captain Death's\r\n`7Island Fortress has been `@Defeated `7by `%`0Jane"));
+
+  // A newcomer cannot take the ruler's name.
+  Session newcomer = JoinNode(second, "Anne Bonny", Clock("01062027"));
+  VISIT_STEP(newcomer, kTestTitleMark, "E");
+  VISIT_STEP(newcomer, "TEST INTRO", " ");
+  VISIT_STEP(newcomer, "Do you care to join?", "Y");
+  VISIT_STEP(newcomer, "By what Name do you wish to be known?", "`2JANE\r");
+  ASSERT_TRUE(newcomer.WaitFor("Sorry! There is already someone here by that name."));
+}
