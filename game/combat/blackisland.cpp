@@ -186,6 +186,9 @@ void Rebirth(Visit& v) {
   };
   for (const StatValue& f : kFresh) SetStat(v, f.field, f.value);
   SetPurse(v, Purse::Experience, 0);
+  // The ship is the Barque now, and its name says so: the status screen
+  // shows the name, not the number.
+  SetPaddedName(v, NameField::ShipName, TrimRight(Ship(v.equipment, 3).name));
 
   if (GetStat(v, Stat::MailRequestsPerDay) < 1) SetStat(v, Stat::MailRequestsPerDay, 3);
   for (Stat s : {Stat::CargoFood, Stat::CargoDryGoods, Stat::CargoLivestock, Stat::IslandFood, Stat::IslandDryGoods,

@@ -117,6 +117,7 @@ TEST(BlackIsland, TheVictorIsCrownedAndRebornKeepingGoldIslandAndCargo) {
   EXPECT_EQ(GetName(disk, 1, NameField::Handle), PaddedName("Salty Jack"));
   EXPECT_EQ(GetStat(disk, 1, Stat::Level), 1);
   EXPECT_EQ(GetStat(disk, 1, Stat::ShipIndex), 3);
+  EXPECT_EQ(GetName(disk, 1, NameField::ShipName), PaddedName("Barque"));
   EXPECT_EQ(GetStat(disk, 1, Stat::HullPoints), 140);
   EXPECT_EQ(GetStat(disk, 1, Stat::Skill), 70);
   EXPECT_EQ(GetStat(disk, 1, Stat::FortressHitPoints), 3000);
