@@ -120,6 +120,17 @@ TEST(RaidIsland, AnOwnerAtHomeIsFoughtAndTheIslandPlunderedAfterwards) {
   EXPECT_NE(r.News().find("has been `@Killed `2by `7`%Anne"), std::string::npos) << r.News();
 }
 
+TEST(RaidIsland, ARaiderWhoRunsFromTheOwnerStillPlunders) {
+  Raid r("A  R1Q ");
+  r.BobOnDisk([](PlayerRoster& d) { SetStat(d, 2, Stat::Lodging, kLodgingIsland); });
+  r.Prizes();
+  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(r.Bob(Stat::IsDead), 0);
+  EXPECT_EQ(r.BobPurse(Purse::Gold), 700);
+  EXPECT_EQ(r.Stat(Stat::CargoFood), 10);
+  EXPECT_EQ(r.Bob(Stat::IslandFood), 0);
+}
+
 TEST(RaidIsland, AnOwnerPlayingOnAnotherNodeIsNotAtHome) {
   Raid r("A  Q");
   r.BobOnDisk([](PlayerRoster& d) { SetStat(d, 2, Stat::Lodging, kLodgingIsland); });
