@@ -36,6 +36,7 @@ inline constexpr const char* kNewsLockFile = "TNEWS.LCK";
 
 // The Black Isle: its first line names the island's ruler.
 inline constexpr const char* kBlackIsleFile = "Black.txt";
+inline constexpr const char* kBlackIsleLockFile = "Black.lck";
 // The mail's quote file and the conversation boards.
 inline constexpr const char* kQuoteFile = "MQ.TXT";
 inline constexpr std::array<const char*, 6> kBoardFiles{"NET.TXT", "GUTTED.TXT", "FIRE.TXT",
@@ -51,7 +52,7 @@ struct GameFile {
 // at its next start).  The rest belong to the running game and stay, and so
 // do the equipment tables (their files and layout are the equipment
 // loader's), the control file and the launchers.
-inline constexpr std::array<GameFile, 17> kGameFiles{{
+inline constexpr std::array<GameFile, 18> kGameFiles{{
     {kStatsFile, OnReset::Delete},
     {kPurseFile, OnReset::Delete},
     {kNamesFile, OnReset::Delete},
@@ -61,6 +62,7 @@ inline constexpr std::array<GameFile, 17> kGameFiles{{
     {kRosterMarker, OnReset::Keep},
     {kNewsLockFile, OnReset::Keep},
     {kBlackIsleFile, OnReset::Keep},
+    {kBlackIsleLockFile, OnReset::Keep},
     {kQuoteFile, OnReset::Keep},
     {kBoardFiles[0], OnReset::Keep},
     {kBoardFiles[1], OnReset::Keep},

@@ -22,6 +22,8 @@
 //   sea.cpp         the sea screen, sea fights and events, the plunder and
 //                   the island search
 //   playerfights.cpp  attacks on sleeping players and duels
+//   raids.cpp       the raid on another player's island and its plunder
+//   blackisland.cpp the Black Island: its fortress, its ruler, the rebirth
 #pragma once
 
 #include <array>
@@ -351,3 +353,32 @@ void Duel(Visit& v, int opponentSlot);
 // leaves through the return to the board and the visit ends.
 Place AttackAmongCratesRoute(Visit& v, Place next);
 Place RoomsRaidRoute(Visit& v, Place next);
+
+// ---------------------------------------------------------------- raids.cpp
+
+// The raid on the island of the player in `ownerSlot` (his slot on the
+// roster on disk when the island was found).  Spends one of the day's
+// player fights.  Every outcome that touches the owner is committed at once
+// under the roster lock against his record on disk.  Returns the
+// raid-outcome flag: 1 when the raider was killed (sunk by the fort or
+// slain by the owner at home; IsDead is then 1), else 0.
+int RaidIsland(Visit& v, int ownerSlot);
+// The loot stored on the owner's island hauled into the hold, each kind
+// only as far as it is still stored on disk and the hold reaches.
+void PlunderIsland(Visit& v, int ownerSlot);
+
+// ---------------------------------------------------------------- blackisland.cpp
+
+// Sea events 9 and 10: the sight of the Black Island, and for a captain of
+// Level 10 with a player fight left the voyage, the fortress, the ruler,
+// the crown and the rebirth.
+void BlackIsland(Visit& v);
+// The ship against the Ultimate Dark Fortress: 1 when the ship was sunk, 0
+// when the fortress fell.
+[[nodiscard]] int StormFortress(Visit& v);
+// The fight against the ruler: 1 when the player was slain, 0 when the
+// ruler fell.
+[[nodiscard]] int FightRuler(Visit& v, std::string_view ruler);
+// The victor's fresh start: a level 1 character with a Barque, who keeps
+// gold, buried gold, island, cargo, Knowledge, HoldCapacity and Lodging.
+void Rebirth(Visit& v);

@@ -17,9 +17,9 @@
 //
 // An island is found by its location number among the islands owned on the
 // roster as it is on disk now (a claim made on another node today counts),
-// never the searcher's own and never a player without an island.  The raid,
-// the own island and the Black Island are parts of the game of their own;
-// until they are built their keys lead back to the sea.
+// never the searcher's own and never a player without an island.  The raid
+// (raids.cpp), the own island (game/town/islands.cpp) and the Black Island
+// (blackisland.cpp) are parts of the game of their own.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -67,10 +67,10 @@ const CreatureLevelRecord& SeaRecord(const Visit& v) {
 
 // ------------------------------------------------------------ the sea screen
 
-// The raid on a found island belongs to the island raids; until they are
-// built the captain sails on and the sea screen comes again.  `ownerSlot`
-// is the owner's slot on the roster as it is on disk.
-void SeaRaidIsland(Visit& /*v*/, int /*ownerSlot*/) {}
+// The raid on a found island; `ownerSlot` is the owner's slot on the roster
+// as it is on disk.  A raider killed has IsDead 1, which the L route reads
+// as the raid-outcome flag.
+void SeaRaidIsland(Visit& v, int ownerSlot) { (void)RaidIsland(v, ownerSlot); }
 
 // The ISLAND screen of a found island: A raids it, any other key sails away.
 void SeaIslandFound(Visit& v, int ownerSlot) {
@@ -231,10 +231,8 @@ bool SeaFishing(Visit& v) {
   return true;
 }
 
-// Events 9 and 10: the Black Island, a part of the game of its own.  Until
-// it is built the voyage turns back before the island comes in sight, and
-// the sea screen comes again.
-void SeaBlackIsland(Visit& /*v*/) {}
+// Events 9 and 10: the Black Island, a part of the game of its own.
+void SeaBlackIsland(Visit& v) { BlackIsland(v); }
 
 const std::array<SeaEventRow, 10> kSeaEvents = {{
     // 1: an abandoned ship
@@ -576,9 +574,7 @@ constexpr LocationScreen kScreens[] = {
 
 constexpr Route kRoutes[] = {
     {L::Sea, 'S', SeaSail, L::Sea},
-    // The own island's menu is the owned islands' part of the game; until
-    // it is built a captain with an island stays at sea.
-    {L::Sea, 'T', nullptr, L::Sea},
+    {L::Sea, 'T', nullptr, L::Island},
     {L::Sea, 'L', SeaAfterSearch, L::Sea},
     {L::Sea, 'P', SeaPeek, L::Sea},
     {L::Sea, 'V', ShowStatusRoute, L::Sea},

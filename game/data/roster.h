@@ -76,6 +76,13 @@ class FileLock {
 // ruler); when another node creates it at the same moment, theirs stands.
 // File errors end the visit.
 [[nodiscard]] std::string BlackIsleRuler(std::string_view firstRuler);
+// A new ruler, under the Black Isle's lock ("Black.lck"): when the ruler is
+// still the one the victor fought, the file is replaced (through a
+// temporary file and a rename) by the one line `newRuler` + "."; when
+// another node crowned someone meanwhile, nothing is written and the ruler
+// now is returned.
+[[nodiscard]] std::optional<std::string> CrownBlackIsleRuler(std::string_view fought, std::string_view firstRuler,
+                                                             std::string_view newRuler);
 
 // ---------------------------------------------------------------- roster.cpp
 

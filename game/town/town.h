@@ -18,8 +18,11 @@
 //   cellar.cpp       the cellar below the Gutted Shark: the stairs, the two
 //                    gambling tables, the old man and the fortune teller
 //   blackmarket.cpp  the hooded man's trinkets, garments, armour and weapons
+//   islands.cpp      the owned island's harbour and its actions, the
+//                    buried gold
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,6 +48,9 @@ inline constexpr Place Minstrels{"Minstrels"};
 inline constexpr Place GuttedShark{"GuttedShark"};
 inline constexpr Place GuttedSharkBar{"GuttedSharkBar"};
 inline constexpr Place GuttedSharkBartender{"GuttedSharkBartender"};
+inline constexpr Place Island{"Island"};                 // the own island's harbour
+inline constexpr Place IslandJungle{"IslandJungle"};     // exploring it
+inline constexpr Place IslandCaverns{"IslandCaverns"};
 }  // namespace Location
 
 // ---------------------------------------------------------------- town_places.cpp
@@ -282,3 +288,31 @@ void BuyTrinket(Visit& v);
 void BuyGarment(Visit& v);
 void BuyBlackMarketArmour(Visit& v);
 void BuyBlackMarketWeapon(Visit& v);
+// ---------------------------------------------------------------- islands.cpp
+
+[[nodiscard]] const PlaceTable& IslandPlaces();
+
+// The island's harbour screen: draws, reads one key, returns it upper-cased.
+[[nodiscard]] char IslandMenu(Visit& v);
+// The island's actions.  Changes to the island's stores and fort are
+// committed at once under the roster lock against the record on disk.
+void StoreLoot(Visit& v);
+void PutLoot(Visit& v);
+void ImproveDefence(Visit& v);
+void RepairFort(Visit& v);
+void TradeWithNatives(Visit& v);
+void Fraternize(Visit& v);
+// Also at the main gate and the cavern entrance.  An amount beyond what a
+// purse holds is refused like any amount too large.
+void BuryGold(Visit& v);
+void DigUpGold(Visit& v);
+Place BuryGoldRoute(Visit& v, Place next);
+Place DigUpGoldRoute(Visit& v, Place next);
+
+// What the natives hold out when fraternizing, drawn by Random(20).
+struct NativeObject {
+  const char* name;   // as stored: 20 characters with colour codes
+  int16_t code;       // the word it raises plus one
+  int16_t bonus;
+};
+extern const std::array<NativeObject, 20> NativeObjects;

@@ -96,8 +96,8 @@ Place TownHiddenExperience(Visit& v, Place next) {
 constexpr Route kRoutes[] = {
     {L::MainGate, 'F', nullptr, L::DeadEndPath},
     {L::MainGate, 'H', nullptr, L::TheJungle},
-    {L::MainGate, 'B', nullptr, L::MainGate},   // bury gold: the owned islands' work
-    {L::MainGate, 'D', nullptr, L::MainGate},   // dig up gold
+    {L::MainGate, 'B', BuryGoldRoute, L::MainGate},
+    {L::MainGate, 'D', DigUpGoldRoute, L::MainGate},
     {L::MainGate, 'L', ListPlayersRoute, L::MainGate},
     {L::MainGate, 'V', ShowStatusRoute, L::MainGate},
     {L::MainGate, 'R', nullptr, L::MainStreet},

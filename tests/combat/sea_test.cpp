@@ -339,8 +339,10 @@ const EventCase kEventCases[] = {
      "every plank"},
     {"8: clear skies bring three battles", 8, {}, " ", 40, 5, {{Stat::ShipEncountersLeft, 8}}, 0,
      0, "       You gain 3 sea battles."},
-    {"9: the Black Island, not yet charted", 9, {}, "", 40, 5, {}, 0, 0, ""},
-    {"10: the Black Island, not yet charted", 10, {}, "", 40, 5, {}, 0, 0, ""},
+    {"9: the Black Island sighted below level 10 brings experience only", 9, {}, " ", 40, 5, {}, 0, 500,
+     "       more about this place.  You gain 500 experience"},
+    {"10: the Black Island sighted below level 10 brings experience only", 10, {}, " ", 40, 5, {}, 0, 500,
+     "       \"You be Not experienced enough to take a trip there!\""},
 };
 
 class SeaEventTest : public ::testing::TestWithParam<EventCase> {};
@@ -390,7 +392,7 @@ TEST(SeaEvents, ALevelTenCaptainMeetsTheBlackIslandOnAFurtherDrawOfOne) {
   };
   for (const Draw& d : {Draw{10, {{10, 1}, {2, 0}}, 40}, Draw{10, {{10, 1}, {2, 1}}, 25},
                         Draw{9, {{10, 1}}, 25}, Draw{1, {{10, 9}}, 40}}) {
-    Captain c(" ");
+    Captain c(" S");   // the Black Island at level 10: "S"ome other time
     c.Set(Stat::Level, d.level);
     DiceScript s;
     for (auto [n, value] : d.dice) s.Expect(n, value);
@@ -476,7 +478,7 @@ const SearchCase kSearchCases[] = {
     {"a roll of 39 misses an island hidden 40%", "L4242\r ", {{100, 38}}, true,
      "      You sail around for hours and are unable to locate the island"},
     {"a roll of 40 finds it", "L4242\rS", {{100, 39}}, true, "       (A)ttack the island"},
-    {"a roll of 100 finds it, and A stays at sea for now", "L4242\rA", {{100, 99}}, true,
+    {"a roll of 100 finds it, and any key but A sails away", "L4242\rx", {{100, 99}}, true,
      "       (S)ail away"},
 };
 
@@ -545,7 +547,7 @@ TEST(SeaMap, TheSeaIsReachedFromTheDocksAndLeadsBack) {
   EXPECT_EQ(NavigationStep(c.v(), Location::Sea, 'H'), Location::WarehouseArea);
   EXPECT_EQ(NavigationStep(c.v(), Location::Sea, 'X'), Location::Sea);
   c.Set(Stat::IslandOwned, 1);
-  EXPECT_EQ(NavigationStep(c.v(), Location::Sea, 'T'), Location::Sea) << "the own island: not yet";
+  EXPECT_EQ(NavigationStep(c.v(), Location::Sea, 'T'), Location::Island);
 }
 
 TEST(SeaMap, AShipLostOnTheWayBackToTheScreenTurnsTheCaptainToPort) {

@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Lodging, WakeUpTest,
                          testing::Values(WakeCase{0, "WAREHOUSE AND DOCKS", L::WarehouseArea},
                                          WakeCase{1, "MENDED NET", L::MendedNet},
                                          WakeCase{2, "GUTTED SHARK", L::GuttedShark},
-                                         WakeCase{3, "ISLAND", L::WarehouseArea},
+                                         WakeCase{3, "ISLAND", L::Island},
                                          WakeCase{-1, "", L::MainGate}, WakeCase{7, "", L::MainGate}));
 
 TEST(SleepOnIsland, SetsTheLodgingToTheIsland) {
