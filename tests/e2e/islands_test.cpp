@@ -173,6 +173,11 @@ TEST(IslandRaid, TheFortFallsTheOwnerAtHomeIsSlainAndTheLootMovesIntoTheHold) {
   const std::string news = s.File("Tnews.txt").value_or("");
   EXPECT_THAT(news, HasSubstr("`%`4Bob\r\n`2Island Fortress has been `@Defeated `2by `7`0Jane"));
   EXPECT_THAT(news, HasSubstr("`%`4Bob\r\n`2has been `@Killed `2by `7`0Jane"));
+  // Bob hears of it in his mailbox, from the game itself.
+  const std::string mail = s.File("M3.Txt").value_or("");
+  EXPECT_THAT(mail, HasSubstr("`2You have Been `@Slain `2By `7`0Jane"));
+  EXPECT_THAT(mail, HasSubstr("attempted to attack your island."));
+  EXPECT_THAT(mail, HasSubstr("COMPUTER"));
 }
 
 TEST(IslandRaid, TwoRaidersOnTwoNodesTakeTheLootOnce) {
