@@ -58,17 +58,6 @@ testing::AssertionResult DuelMark(Session& s) {
   return s.WaitFor("Gullwrack: PLAYER FIGHT");
 }
 
-// From the docks: back to the main street, quit there, and the door's end.
-testing::AssertionResult QuitFromTheDocks(Session& s) {
-  s.Type("R");
-  if (auto r = s.WaitFor("Gullwrack: MAIN STREET"); !r) return r;
-  s.Type("Q");
-  if (auto r = s.WaitFor("Are you sure you want to quit for now?"); !r) return r;
-  s.Type("Y");
-  if (int code = s.Exit(); code != 0) return testing::AssertionFailure() << "exit status " << code;
-  return testing::AssertionSuccess();
-}
-
 // The number in "You find N gold pieces on the body", -1 when not shown.
 int GoldFound(const Session& s) {
   std::smatch m;
@@ -102,7 +91,7 @@ TEST(PlayerFights, AWonAttackTakesTheSleepersGoldAndLeavesHimDeadForTheDay) {
   ASSERT_TRUE(s.WaitFor("Sorry, Unable to locate explorer"));
   s.Type(" ");
   ASSERT_TRUE(s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA"));
-  ASSERT_TRUE(QuitFromTheDocks(s));
+  ASSERT_TRUE(QuitFromTheStreet(s));
 
   const PlayerRoster after = visit::SavedRoster(s);
   EXPECT_EQ(GetPurse(after, 1, Purse::Gold), 2000);
@@ -172,7 +161,7 @@ TEST(PlayerFights, RunningAwaySpendsTheFightAndTellsTheSleeper) {
   ASSERT_TRUE(s.WaitFor("You are tired of Fighting other players today!"));
   s.Type(" ");
   ASSERT_TRUE(s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA"));
-  ASSERT_TRUE(QuitFromTheDocks(s));
+  ASSERT_TRUE(QuitFromTheStreet(s));
   const PlayerRoster after = visit::SavedRoster(s);
   EXPECT_EQ(GetStat(after, 1, Stat::PlayerFightsLeft), 0);
   EXPECT_EQ(SlotOf(after, 2), SlotOf(r, 2));
@@ -276,8 +265,8 @@ TEST(PlayerFights, TwoAttackersOnTwoNodesTakeTheSleepersGoldOnce) {
     ASSERT_TRUE(s->WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA"));
   }
   EXPECT_EQ(fights, 1);
-  ASSERT_TRUE(QuitFromTheDocks(jane));
-  ASSERT_TRUE(QuitFromTheDocks(ann));
+  ASSERT_TRUE(QuitFromTheStreet(jane));
+  ASSERT_TRUE(QuitFromTheStreet(ann));
   const PlayerRoster after = visit::SavedRoster(jane);
   EXPECT_EQ(GoldOfAll(after), before);
   EXPECT_EQ(GetPurse(after, 2, Purse::Gold), 0);
@@ -309,7 +298,7 @@ TEST(PlayerFights, APlayerPlayingOnAnotherNodeIsNoSleeperUntilThatNodeIsKilled) 
   ASSERT_TRUE(jane.WaitFor("You decide not to attack anyone at this time"));
   jane.Type(" ");
   ASSERT_TRUE(jane.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA"));
-  ASSERT_TRUE(QuitFromTheDocks(jane));
+  ASSERT_TRUE(QuitFromTheStreet(jane));
   EXPECT_EQ(GetStat(visit::SavedRoster(jane), 1, Stat::PlayerFightsLeft), 3);
 }
 

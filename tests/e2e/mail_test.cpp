@@ -42,26 +42,6 @@ testing::AssertionResult MailLogOn(Session& s, bool again = false) {
   return testing::AssertionSuccess();
 }
 
-// Whatever stands before the docks (the news, the wake-up), then the docks.
-testing::AssertionResult OnToTheDocks(Session& s) {
-  for (int page = 0; page < 6; ++page) {
-    if (s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA", 300ms)) return testing::AssertionSuccess();
-    s.Type(" ");
-  }
-  return s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA");
-}
-
-// Back to the main street and quit there.
-testing::AssertionResult QuitAtTheDocks(Session& s) {
-  s.Type("R");
-  if (auto r = s.WaitFor("Gullwrack: MAIN STREET"); !r) return r;
-  s.Type("Q");
-  if (auto r = s.WaitFor("Are you sure you want to quit for now?"); !r) return r;
-  s.Type("Y");
-  if (int code = s.Exit(); code != 0) return testing::AssertionFailure() << "exit status " << code;
-  return testing::AssertionSuccess();
-}
-
 // The docks to the post office.
 testing::AssertionResult ToThePostOffice(Session& s) {
   s.Type("R");
@@ -112,7 +92,7 @@ TEST(Mail, ALetterBetweenTwoNodesIsReadAnsweredAndTheAnswerRead) {
   // Mary has lost a duel meanwhile: the game writes to her too.
   SendGameLetterInto(mary, 2, GameLetter::DuelLost, "Jane");
   ASSERT_TRUE(mary.File("M2.Txt"));
-  ASSERT_TRUE(QuitAtTheDocks(mary));
+  ASSERT_TRUE(QuitFromTheStreet(mary));
   EXPECT_TRUE(mary.File("M2.Txt")) << "letters sent during a visit wait for the next";
 
   // Mary comes back: Jane's letter, answered with a quote...
@@ -135,7 +115,7 @@ TEST(Mail, ALetterBetweenTwoNodesIsReadAnsweredAndTheAnswerRead) {
   EXPECT_THAT(again.Screen(), Not(HasSubstr("Reply?")));
   ASSERT_TRUE(OnToTheDocks(again));
   EXPECT_FALSE(mary.File("M2.Txt"));
-  ASSERT_TRUE(QuitAtTheDocks(again));
+  ASSERT_TRUE(QuitFromTheStreet(again));
 
   // Jane quits and comes back to the answer.
   jane.Type("R");
@@ -153,7 +133,7 @@ TEST(Mail, ALetterBetweenTwoNodesIsReadAnsweredAndTheAnswerRead) {
   ASSERT_TRUE(back.WaitFor("Reply? [y/N] :"));
   back.Type("n");
   ASSERT_TRUE(OnToTheDocks(back));
-  ASSERT_TRUE(QuitAtTheDocks(back));
+  ASSERT_TRUE(QuitFromTheStreet(back));
   EXPECT_TRUE(NoMailLeft(mary));   // further nodes play in the first one's directory
   EXPECT_FALSE(mary.File("ERROR.LOG"));
 }
@@ -199,7 +179,7 @@ TEST(Mail, AForgedTerminatorArrivesAsOneLetterFromTheRealSender) {
   mary.Type("n");
   ASSERT_TRUE(mary.WaitFor("Gullwrack: DATE")) << "one letter, not two";
   ASSERT_TRUE(OnToTheDocks(mary));
-  ASSERT_TRUE(QuitAtTheDocks(mary));
+  ASSERT_TRUE(QuitFromTheStreet(mary));
 }
 
 TEST(Mail, ATornMailboxIsShownOnceAndTheLogOnGoesOn) {
@@ -212,7 +192,7 @@ TEST(Mail, ATornMailboxIsShownOnceAndTheLogOnGoesOn) {
   EXPECT_THAT(jane.Screen(), Not(HasSubstr("Reply?")));
   ASSERT_TRUE(OnToTheDocks(jane));
   EXPECT_TRUE(NoMailLeft(jane));
-  ASSERT_TRUE(QuitAtTheDocks(jane));
+  ASSERT_TRUE(QuitFromTheStreet(jane));
   EXPECT_FALSE(jane.File("ERROR.LOG"));
 }
 
@@ -290,7 +270,7 @@ TEST(News, AnEscapeSequenceInAnAnnouncementShowsAsText) {
   auto [row, column] = mary.Find("BOO");
   EXPECT_EQ(mary.Colour(row, column), 2);
   ASSERT_TRUE(OnToTheDocks(mary));
-  ASSERT_TRUE(QuitAtTheDocks(mary));
+  ASSERT_TRUE(QuitFromTheStreet(mary));
 }
 
 TEST(News, AnAnnouncementAtThePostOfficeReachesTheNextCaller) {
@@ -311,7 +291,7 @@ TEST(News, AnAnnouncementAtThePostOfficeReachesTheNextCaller) {
   auto [row, column] = mary.Find("Mended Net");
   EXPECT_EQ(mary.Colour(row, column), 12);
   ASSERT_TRUE(OnToTheDocks(mary));
-  ASSERT_TRUE(QuitAtTheDocks(mary));
+  ASSERT_TRUE(QuitFromTheStreet(mary));
 }
 
 }  // namespace
