@@ -368,18 +368,21 @@ class RosterLock {
 };
 inline constexpr const char* kRosterLockFile = "players.lck";
 
-// Reads the three files of `directory` (the caller holds the lock).  A
-// complete set of temporary files left by an interrupted save is finished
-// first, an incomplete one deleted.  When one of the files does not exist,
-// all three are created blank.  A file that exists but cannot be opened or
+// Reads the three files of `directory` (the caller holds the lock).  A save
+// the journal "players.jnl" holds and the files do not (a crash came in
+// between) is written into them first; in a directory without a journal,
+// an older door's complete set of temporary files is finished, an
+// incomplete one deleted.  When one of the files does not exist, all three
+// are created blank.  A file that exists but cannot be opened or
 // read, or is shorter than its record, ends the visit with its DOS or I/O
 // error number (5, 100, ...), touching no file.  Bounds are applied.
 PlayerRoster ReadRosterFiles(const std::string& directory);
 // As ReadRosterFiles, but a missing file is error 2 and nothing is created:
 // the read of a save.
 PlayerRoster ReadRosterFilesForSave(const std::string& directory);
-// Replaces the three files through temporary files, fsync and rename (the
-// caller holds the lock).  A file missing beforehand is error 2.
+// Saves the roster through the journal and into the three files, all
+// flushed before it returns (the caller holds the lock).  A file missing
+// beforehand is error 2.
 void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster);
 
 // Two file steps the data files share, usable for any whole-file rewrite:
@@ -422,7 +425,9 @@ MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, Pla
 
 // Under the lock: re-reads the roster (a missing file is error 2), merges
 // this visit's changes, lets `change` change the fresh roster (may be empty),
-// saves it, releases the lock; then the visit goes on with the saved roster
+// writes it into the journal, releases the lock, and flushes the journal
+// (the save is on the disk when this returns; the three files follow it
+// there, see rosterfiles.cpp); then the visit goes on with the saved roster
 // (v.roster and v.rosterAtLoad), its slot (v.slot, found again by the
 // caller's names) and count.  `change` must not wait for a key.
 void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change);
