@@ -29,8 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "doorkit/doorkit.h"
 
@@ -52,17 +50,7 @@ void InitPause() {
   ::sleep(2);
 }
 
-bool InitReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool InitExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
+bool InitReadFile(const std::string& path, std::string& out) { return ReadFileNamed("", path, out); }
 
 std::string InitTrim(std::string_view s) {
   size_t a = s.find_first_not_of(' ');
@@ -175,9 +163,9 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
   std::vector<std::string> names = DropFileCandidates(settings.dropType, settings.node);
   std::string found, bytes;
   for (const std::string& n : names) {
-    std::string path = ResolveFileName(settings.dropDirectory, n);
-    if (!InitExists(path)) continue;
-    if (!InitReadFile(path, bytes)) {
+    std::string path;
+    if (!ReadFileNamed(settings.dropDirectory, n, bytes, &path)) {
+      if (errno == ENOENT) continue;
       InitSay("ERROR: The drop file " + path + " cannot be read: " + std::strerror(errno));
       throw VisitEnded(kExitDamagedDropFile);
     }

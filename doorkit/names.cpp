@@ -6,7 +6,11 @@
 // name is used as given, so that a new file is created under the one
 // spelling the game uses for it.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <vector>
@@ -33,13 +37,9 @@ std::string NamesJoin(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-}  // namespace
-
-std::string ResolveFileName(const std::string& directory, const std::string& name) {
-  std::string path = NamesJoin(directory, name);
-  struct stat st {};
-  if (name.empty() || ::stat(path.c_str(), &st) == 0) return path;
-
+// The path of a file that matches `path`'s last part without regard to
+// case, when the name as given is not there; `path` itself when none does.
+std::string NamesScan(const std::string& path) {
   // Only the last part of the name is matched without regard to case.
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -54,6 +54,60 @@ std::string ResolveFileName(const std::string& directory, const std::string& nam
   // Two files that differ only in case: take the same one every time.
   std::sort(matches.begin(), matches.end());
   return slash == std::string::npos ? matches.front() : dir + matches.front();
+}
+
+}  // namespace
+
+std::string ResolveFileName(const std::string& directory, const std::string& name) {
+  std::string path = NamesJoin(directory, name);
+  struct stat st {};
+  if (name.empty() || ::stat(path.c_str(), &st) == 0) return path;
+  return NamesScan(path);
+}
+
+int OpenFileNamed(const std::string& directory, const std::string& name, int flags, std::string* opened) {
+  std::string path = NamesJoin(directory, name);
+  // A file to be created is looked for in every case first, like any other.
+  int fd = ::open(path.c_str(), (flags & ~O_CREAT) | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && !name.empty()) {
+    std::string other = NamesScan(path);
+    if (other != path || (flags & O_CREAT)) {
+      path = std::move(other);
+      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } else {
+      errno = ENOENT;
+    }
+  }
+  if (opened) *opened = path;
+  return fd;
+}
+
+bool ReadFileNamed(const std::string& directory, const std::string& name, std::string& out, std::string* opened,
+                   size_t limit) {
+  out.clear();
+  int fd = OpenFileNamed(directory, name, O_RDONLY, opened);
+  if (fd < 0) return false;
+  constexpr size_t kChunk = 16384;
+  while (out.size() < limit) {
+    const size_t at = out.size();
+    out.resize(at + std::min(kChunk, limit - at));
+    ssize_t n = ::read(fd, out.data() + at, out.size() - at);
+    if (n < 0 && errno == EINTR) {
+      out.resize(at);
+      continue;
+    }
+    if (n <= 0) {
+      out.resize(at);
+      if (n == 0) break;
+      int err = errno;
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+    out.resize(at + static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 }  // namespace doorkit
