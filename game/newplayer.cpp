@@ -20,9 +20,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
 
+#include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/visit.h"
 
@@ -44,16 +44,14 @@ constexpr std::string_view kHandleTakenByOther = "`7       Sorry! There is alrea
 // The first line of the Black Isle file, creating the file with the
 // default ruler when there is none.
 std::string NewPlayerRulerLine() {
-  std::string path = GamePath(kBlackIsleFile);
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::string line;
-    std::getline(in, line);
-    if (in.bad()) FileError(errno, FileOp::Read, std::string("read ") + kBlackIsleFile);
+  std::string path;
+  std::string bytes;
+  if (doorkit::ReadFileNamed(".", kBlackIsleFile, bytes, &path)) {
+    std::string line = bytes.substr(0, bytes.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }
-  if (errno != ENOENT) FileError(errno, FileOp::Read, std::string("open ") + kBlackIsleFile);
+  if (errno != ENOENT) FileError(errno, FileOp::Read, std::string("read ") + kBlackIsleFile);
   // O_EXCL: when another node creates it at the same moment, theirs stands.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd >= 0) {

@@ -13,8 +13,8 @@
 #include "game/play.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+
+#include "doorkit/doorkit.h"
 
 #include "game/combat/combat.h"
 #include "game/console/console.h"
@@ -27,16 +27,21 @@ constexpr int kFlowPageLines = 18;
 
 // Every line of the mailbox through the colour writer, a page at a time.
 void FlowShowMailbox(Visit& v, const std::string& name) {
-  if (!FileExists(v, name)) return;
-  std::ifstream in(GamePath(name), std::ios::binary);
-  if (!in) FileError(errno, FileOp::Read, "open " + name);
+  std::string bytes;
+  if (!doorkit::ReadFileNamed(".", name, bytes)) {
+    if (errno == ENOENT || errno == EISDIR) return;   // no mail
+    FileError(errno, FileOp::Read, "read " + name);
+  }
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 255) line.resize(255);
     lines.push_back(std::move(line));
   }
-  if (in.bad()) FileError(errno, FileOp::Read, "read " + name);
   while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
   if (lines.empty()) return;
   v.door.ClearScreen();

@@ -19,10 +19,15 @@
 // are bounded as they are read and never written back.
 #include "game/data/roster.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include "doorkit/doorkit.h"
+#include "game/console/console.h"
 #include "game/visit.h"
 
 namespace {
@@ -77,15 +82,22 @@ std::string EquipJoin(const std::string& dir, const std::string& name) {
   return dir.empty() || dir == "." ? name : dir + "/" + name;
 }
 
-// True when every file of the group is there.
+// The group's files opened for reading, each in one call when it is under
+// the game's own name: true when every one is there.  A file that is there
+// but cannot be opened is remembered in `errors` (its read would fail the
+// same way); false when one does not exist, with every file closed.
 template <size_t N>
-bool EquipGroupThere(const std::string& dir, const std::array<EquipFile, N>& files,
-                     std::array<std::string, N>& paths) {
+bool EquipOpenGroup(const std::string& dir, const std::array<EquipFile, N>& files, std::array<int, N>& fds,
+                    std::array<int, N>& errors, std::array<std::string, N>& paths) {
   bool all = true;
   for (size_t i = 0; i < N; ++i) {
-    paths[i] = doorkit::ResolveFileName(dir, files[i].name);
-    if (!FileIsThere(paths[i])) all = false;
+    fds[i] = doorkit::OpenFileNamed(dir, files[i].name, O_RDONLY, &paths[i]);
+    errors[i] = fds[i] < 0 ? errno : 0;
+    if (errors[i] == ENOENT) all = false;
   }
+  if (!all)
+    for (int& fd : fds)
+      if (fd >= 0) ::close(fd), fd = -1;
   return all;
 }
 
@@ -101,11 +113,37 @@ void EquipWriteGroup(const std::string& dir, const std::array<EquipFile, N>& fil
   }
 }
 
+// Reads the opened group, each file's first `size` bytes (a shorter file is
+// error 100), and closes it.  All are read before anything is decoded.
 template <size_t N>
-std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N>& files,
+std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N>& files, std::array<int, N>& fds,
+                                                   const std::array<int, N>& errors,
                                                    const std::array<std::string, N>& paths) {
   std::array<std::vector<uint8_t>, N> data;
-  for (size_t i = 0; i < N; ++i) data[i] = ReadFileRecord(paths[i], files[i].size);
+  int err = 0;
+  std::string where;
+  for (size_t i = 0; i < N && err == 0; ++i) {
+    if (fds[i] < 0) {
+      err = errors[i];
+      where = "open " + paths[i];
+      break;
+    }
+    data[i].resize(files[i].size);
+    size_t got = 0;
+    while (got < files[i].size) {
+      ssize_t n = ::read(fds[i], data[i].data() + got, files[i].size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err = n < 0 ? errno : -1;
+        where = n < 0 ? "read " + paths[i] : "read past end of " + paths[i];
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+  }
+  for (int& fd : fds)
+    if (fd >= 0) ::close(fd), fd = -1;
+  if (err != 0) FileError(err < 0 ? 0 : err, FileOp::Read, where);
   return data;
 }
 
@@ -116,8 +154,9 @@ template <size_t N, typename Encode, typename Decode>
 void EquipLoadGroup(const std::string& dir, const std::array<EquipFile, N>& files, Encode encode,
                     Decode decode) {
   std::array<std::string, N> paths;
-  if (EquipGroupThere(dir, files, paths)) {
-    decode(EquipReadGroup(files, paths));
+  std::array<int, N> fds{}, errors{};
+  if (EquipOpenGroup(dir, files, fds, errors, paths)) {
+    decode(EquipReadGroup(files, fds, errors, paths));
     return;
   }
   std::array<std::string, N> columns;

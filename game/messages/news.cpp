@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/visit.h"
@@ -58,8 +59,9 @@ LogDate GameToday() {
 }
 
 NewsLock::NewsLock() {
-  std::string path = GamePath(kNewsLockFile);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  std::string path;
+  fd_ = doorkit::OpenFileNamed(".", kNewsLockFile, O_RDWR, &path);
+  if (fd_ < 0 && errno == ENOENT) fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   // A lock file that a node running as another user created still locks:
   // flock needs no write access.
   if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -109,8 +111,8 @@ std::vector<std::string> NewsOpeningBlock(int marketKind, int weather) {
 
 void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& today) {
   std::string name(kTodayNews);
-  std::string path = GamePath(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  std::string path;
+  int fd = doorkit::OpenFileNamed(".", name, O_WRONLY | O_APPEND, &path);
   std::string bytes;
   if (fd >= 0) {
     bytes += std::string(kNewsSeparator) + "\r\n";

@@ -23,11 +23,11 @@
 
 #include <array>
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "doorkit/doorkit.h"
 #include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
@@ -160,10 +160,9 @@ void SharkyPositions(Visit& v) {
 std::string SharkyBlackIsleRuler(Visit& v) {
   const std::string path = GamePath("Black.txt");
   if (!FileExists(v, "Black.txt")) ReplaceWholeFile(path, "`7Captian Death\r\n");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) FileError(errno, FileOp::Read, "reading Black.txt");
-  std::string ruler;
-  std::getline(in, ruler);
+  std::string bytes;
+  if (!doorkit::ReadFileNamed("", path, bytes)) FileError(errno, FileOp::Read, "reading Black.txt");
+  std::string ruler = bytes.substr(0, bytes.find('\n'));
   if (!ruler.empty() && ruler.back() == '\r') ruler.pop_back();
   return ruler.substr(0, ruler.find('.'));
 }
