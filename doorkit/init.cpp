@@ -50,7 +50,6 @@ void InitPause() {
   ::sleep(2);
 }
 
-bool InitReadFile(const std::string& path, std::string& out) { return ReadFileNamed("", path, out); }
 
 std::string InitTrim(std::string_view s) {
   size_t a = s.find_first_not_of(' ');
@@ -134,8 +133,7 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
 
   std::string built = tesk::ControlFileName(controlFileName, settings.nameSuffix);
   std::string text;
-  if (!InitReadFile(ResolveFileName(".", built), text) &&
-      !InitReadFile(ResolveFileName(".", "ddplus.ctl"), text)) {
+  if (!ReadFileNamed(".", built, text) && !ReadFileNamed(".", "ddplus.ctl", text)) {
     InitSay("\a\aERROR: Configuration file, " + built + ", is missing!\a\a");
     InitPause();
     throw VisitEnded::RuntimeError(2, built);
