@@ -5,7 +5,7 @@
 // board with several nodes two callers may log on in the same second, so the
 // roll-over runs under the news lock and re-reads line 1 of "Tnews.txt"
 // under it: the first node rolls the day over, the second finds today's
-// date already there.  The new "Tnews.txt" is written to a temporary file
+// date already there (and any later log-on finds it without the lock).  The new "Tnews.txt" is written to a temporary file
 // and renamed into place, so that no node ever reads half of it.  The purge
 // works under the roster lock on the roster as it is on disk and is saved at
 // once, whatever the visit does next.
@@ -70,8 +70,16 @@ void NewsRollOver(Visit& v, const LogDate& today) {
   SeedRandom(v.rng, v.door.caller().node != 0 ? v.door.caller().node : v.door.settings().node);
   std::string todayText = DateText(today);
 
-  NewsLock lock;
+  // Most log-ons find the day begun, which needs no lock: today's file is
+  // only ever appended to or replaced whole by a rename.  Only a log-on
+  // that finds no file or another date takes the lock and looks again.
   DailyHeading heading = DailyReadHeading();
+  if (heading.exists && heading.date == todayText) {
+    v.marketKind = heading.market == "2" ? 2 : 1;
+    return;
+  }
+  NewsLock lock;
+  heading = DailyReadHeading();
   if (heading.exists) {
     v.marketKind = heading.market == "2" ? 2 : 1;
     if (heading.date == todayText) return;

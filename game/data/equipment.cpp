@@ -95,9 +95,7 @@ bool EquipOpenGroup(const std::string& dir, const std::array<EquipFile, N>& file
     errors[i] = fds[i] < 0 ? errno : 0;
     if (errors[i] == ENOENT) all = false;
   }
-  if (!all)
-    for (int& fd : fds)
-      if (fd >= 0) ::close(fd), fd = -1;
+  if (!all) CloseFiles(fds);
   return all;
 }
 
@@ -114,11 +112,12 @@ void EquipWriteGroup(const std::string& dir, const std::array<EquipFile, N>& fil
 }
 
 // Reads the opened group, each file's first `size` bytes (a shorter file is
-// error 100), and closes it.  All are read before anything is decoded.
+// error 100), and closes it, or leaves the files to `keep` for the caller
+// to close with others in one go.  All are read before anything is decoded.
 template <size_t N>
 std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N>& files, std::array<int, N>& fds,
                                                    const std::array<int, N>& errors,
-                                                   const std::array<std::string, N>& paths) {
+                                                   const std::array<std::string, N>& paths, std::vector<int>* keep) {
   std::array<std::vector<uint8_t>, N> data;
   int err = 0;
   std::string where;
@@ -141,8 +140,10 @@ std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N
       got += static_cast<size_t>(n);
     }
   }
-  for (int& fd : fds)
-    if (fd >= 0) ::close(fd), fd = -1;
+  if (keep && err == 0) {
+    for (int& fd : fds) keep->push_back(fd), fd = -1;
+  }
+  CloseFiles(fds);
   if (err != 0) FileError(err < 0 ? 0 : err, FileOp::Read, where);
   return data;
 }
@@ -152,11 +153,11 @@ std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N
 // write the whole group afresh.
 template <size_t N, typename Encode, typename Decode>
 void EquipLoadGroup(const std::string& dir, const std::array<EquipFile, N>& files, Encode encode,
-                    Decode decode) {
+                    Decode decode, std::vector<int>* keep) {
   std::array<std::string, N> paths;
   std::array<int, N> fds{}, errors{};
   if (EquipOpenGroup(dir, files, fds, errors, paths)) {
-    decode(EquipReadGroup(files, fds, errors, paths));
+    decode(EquipReadGroup(files, fds, errors, paths, keep));
     return;
   }
   std::array<std::string, N> columns;
@@ -272,7 +273,7 @@ int32_t SellPrice(int32_t price) {
   return static_cast<int32_t>(p >= 0 ? (p + 1) / 2 : -((-p + 1) / 2));
 }
 
-void LoadWeaponTable(const std::string& directory, EquipmentTables& t) {
+static void LoadWeaponTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kWeaponFiles,
       [&t](std::array<std::string, 4>& cols) {
@@ -293,10 +294,11 @@ void LoadWeaponTable(const std::string& directory, EquipmentTables& t) {
           if (w.weaponClass < 1 || w.weaponClass > 4) w.weaponClass = 3;
           w.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
         }
-      });
+      },
+      keep);
 }
 
-void LoadArmourTable(const std::string& directory, EquipmentTables& t) {
+static void LoadArmourTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kArmourFiles,
       [&t](std::array<std::string, 4>& cols) {
@@ -317,10 +319,11 @@ void LoadArmourTable(const std::string& directory, EquipmentTables& t) {
           if (a.armourClass < 1 || a.armourClass > 5) a.armourClass = 5;
           a.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
         }
-      });
+      },
+      keep);
 }
 
-void LoadShipTable(const std::string& directory, EquipmentTables& t) {
+static void LoadShipTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kShipFiles,
       [&t](std::array<std::string, 3>& cols) {
@@ -344,10 +347,11 @@ void LoadShipTable(const std::string& directory, EquipmentTables& t) {
           s.hull = EquipGetFigure(data[2], i * 6 + 4);
           s.hold = EquipGetFigure(data[2], i * 6 + 5);
         }
-      });
+      },
+      keep);
 }
 
-void LoadFortTable(const std::string& directory, EquipmentTables& t) {
+static void LoadFortTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kFortFiles,
       [&t](std::array<std::string, 3>& cols) {
@@ -367,15 +371,26 @@ void LoadFortTable(const std::string& directory, EquipmentTables& t) {
           f.fortDefence = EquipGetFigure(data[2], i * 3 + 1);
           f.fortPoints = EquipGetFigure(data[2], i * 3 + 2);
         }
-      });
+      },
+      keep);
 }
 
+void LoadWeaponTable(const std::string& directory, EquipmentTables& t) { LoadWeaponTableInto(directory, t, nullptr); }
+void LoadArmourTable(const std::string& directory, EquipmentTables& t) { LoadArmourTableInto(directory, t, nullptr); }
+void LoadShipTable(const std::string& directory, EquipmentTables& t) { LoadShipTableInto(directory, t, nullptr); }
+void LoadFortTable(const std::string& directory, EquipmentTables& t) { LoadFortTableInto(directory, t, nullptr); }
+
 EquipmentTables LoadEquipmentTables(const std::string& directory) {
+  // The thirteen files are closed together at the end (mostly in one call).
+  struct Keep {
+    std::vector<int> fds;
+    ~Keep() { CloseFiles(fds); }
+  } keep;
   EquipmentTables t;
-  LoadArmourTable(directory, t);
-  LoadWeaponTable(directory, t);
-  LoadShipTable(directory, t);
-  LoadFortTable(directory, t);
+  LoadArmourTableInto(directory, t, &keep.fds);
+  LoadWeaponTableInto(directory, t, &keep.fds);
+  LoadShipTableInto(directory, t, &keep.fds);
+  LoadFortTableInto(directory, t, &keep.fds);
   return t;
 }
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -395,6 +396,10 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 // Whether a file is there: false only when it does not exist; any other
 // failure to look ends the visit with its error number.
 [[nodiscard]] bool FileIsThere(const std::string& path);
+// Closes the open descriptors among `fds` (the others are -1) and sets them
+// to -1; descriptors with consecutive numbers, as a group of files opened
+// one after the other gets, go in one call.
+void CloseFiles(std::span<int> fds);
 
 // Takes the lock, reads (or creates) the roster, releases the lock.
 PlayerRoster LoadRoster(const std::string& directory);

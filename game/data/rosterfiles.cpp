@@ -33,6 +33,7 @@
 // never costs the players their progress.
 #include "game/data/roster.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -94,29 +95,41 @@ void RosterSyncDirectory(const std::string& dir) {
   ::close(fd);
 }
 
-// Reads the first `size` bytes of the file; a short file is error 100.  A
-// directory under the name fails its read (EISDIR), so no separate look at
-// the file's type is needed.
-void RosterReadInto(const std::string& path, uint8_t* data, size_t size) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FileError(errno, FileOp::Read, "open " + path);
+// Reads the first `size` bytes of an open file; a short file is error 100.
+// A directory under the name fails its read (EISDIR), so no separate look
+// at the file's type is needed.
+void RosterReadFrom(int fd, const std::string& path, uint8_t* data, size_t size) {
   size_t got = 0;
   while (got < size) {
     ssize_t n = ::read(fd, data + got, size - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      FileError(err, FileOp::Read, "read " + path);
-    }
-    if (n == 0) {
-      ::close(fd);
-      FileError(0, FileOp::Read, "read past end of " + path);
-    }
+    if (n < 0) FileError(errno, FileOp::Read, "read " + path);
+    if (n == 0) FileError(0, FileOp::Read, "read past end of " + path);
     got += static_cast<size_t>(n);
+  }
+}
+
+void RosterReadInto(const std::string& path, uint8_t* data, size_t size) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FileError(errno, FileOp::Read, "open " + path);
+  try {
+    RosterReadFrom(fd, path, data, size);
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
 }
+
+// The three files open for one read, closed however it ends.
+struct RosterOpenFiles {
+  std::array<int, 3> fds{-1, -1, -1};
+  std::array<int, 3> errors{};
+  RosterOpenFiles() = default;
+  RosterOpenFiles(const RosterOpenFiles&) = delete;
+  RosterOpenFiles& operator=(const RosterOpenFiles&) = delete;
+  ~RosterOpenFiles() { CloseFiles(fds); }
+};
 
 std::vector<uint8_t> RosterReadRecord(const std::string& path, size_t size) {
   std::vector<uint8_t> data(size);
@@ -352,6 +365,12 @@ void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
   const uint64_t hint = JournalGet(marks + kMarkNewest, 8);
   j.durable = JournalGet(marks + kMarkDurable, 8);
   j.done = JournalGet(marks + kMarkDone, 8);
+  // The files hold the newest save, flushed: nothing in a slot is wanted
+  // (whatever became of that save's slot since).
+  if (hint != 0 && hint == j.done) {
+    j.newest = hint;
+    return;
+  }
   // The newest mark is the newest save unless a crash cut that save short;
   // then the newest whole one before it stands.  The mark on the disk is
   // at least the newest save whose flush returned, and that save's slot is
@@ -555,15 +574,23 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
   JournalOpen(dir, journal, false);
   if (!journal.existed) RosterRecoverTemporaries(dir);
   std::array<std::string, 3>& paths = journal.files;
+  // Each file is opened once, by name: a missing one is what its failed
+  // open says, one that is there but cannot be opened fails its read below.
+  RosterOpenFiles files;
   bool allThere = true;
   for (size_t i = 0; i < kRosterFiles.size(); ++i) {
-    if (!RosterFind(dir, kRosterFiles[i].name, paths[i])) {
+    files.fds[i] = doorkit::OpenFileNamed(dir, kRosterFiles[i].name, O_RDONLY, &paths[i]);
+    files.errors[i] = files.fds[i] < 0 ? errno : 0;
+    if (files.errors[i] == ENOENT) {
       if (!createMissing) FileError(ENOENT, FileOp::Read, "open " + paths[i]);
       allThere = false;
     }
   }
   journal.found = allThere;
-  const bool fromJournal = allThere && journal.pending() && (!finish || !RosterFinishJournal(dir, journal));
+  // A pending save is the roster, written into the files (a load) or not
+  // yet (a save's read, which leaves that to the pending save's own node).
+  const bool fromJournal = allThere && journal.pending();
+  if (fromJournal && finish) (void)RosterFinishJournal(dir, journal);
   if (!allThere) {
     // One missing file resets every player: a roster is never half-loaded.
     PlayerRoster blank = BlankRoster();
@@ -573,9 +600,9 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
     JournalOpen(dir, journal, true);
     JournalWrite(dir, journal, *b);
     JournalFlush(dir, journal, journal.newest);
-    RosterCheckpoint files;
-    files.Write(dir, journal, *b, true);
-    files.Finish(dir, journal);
+    RosterCheckpoint created;
+    created.Write(dir, journal, *b, true);
+    created.Finish(dir, journal);
     return blank;
   }
   // All three are read before anything is decoded, so a failure on the
@@ -588,7 +615,10 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
   if (fromJournal) {
     *blocks = *journal.roster;
   } else {
-    for (size_t i = 0; i < kRosterFiles.size(); ++i) RosterReadInto(paths[i], blocks->block(i), kRosterFiles[i].size);
+    for (size_t i = 0; i < kRosterFiles.size(); ++i) {
+      if (files.fds[i] < 0) FileError(files.errors[i], FileOp::Read, "open " + paths[i]);
+      RosterReadFrom(files.fds[i], paths[i], blocks->block(i), kRosterFiles[i].size);
+    }
   }
   return RosterDecode(*blocks);
 }
@@ -707,6 +737,29 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
 std::vector<uint8_t> ReadFileRecord(const std::string& path, size_t size) { return RosterReadRecord(path, size); }
 
 bool FileIsThere(const std::string& path) { return RosterExists(path); }
+
+void CloseFiles(std::span<int> fds) {
+  std::array<int, 16> open{};
+  size_t n = 0;
+  for (int& fd : fds) {
+    if (fd < 0) continue;
+    if (n < open.size()) {
+      open[n++] = fd;
+    } else {
+      ::close(fd);
+    }
+    fd = -1;
+  }
+  std::sort(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
+  for (size_t i = 0; i < n;) {
+    size_t j = i;
+    while (j + 1 < n && open[j + 1] == open[j] + 1) ++j;
+    // close_range came with Linux 5.9; an older kernel closes them one by one.
+    if (j == i || ::close_range(static_cast<unsigned>(open[i]), static_cast<unsigned>(open[j]), 0) != 0)
+      for (size_t k = i; k <= j; ++k) ::close(open[k]);
+    i = j + 1;
+  }
+}
 
 bool MergedByDifference(Stat field) {
   for (Stat s : kStatsByDifference)
