@@ -365,6 +365,10 @@ void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
   const uint64_t hint = JournalGet(marks + kMarkNewest, 8);
   j.durable = JournalGet(marks + kMarkDurable, 8);
   j.done = JournalGet(marks + kMarkDone, 8);
+  // Both are set only to saves the newest mark already covers on the disk;
+  // beyond it they are damage, and count for nothing.
+  if (j.durable > hint) j.durable = 0;
+  if (j.done > hint) j.done = 0;
   // The files hold the newest save, flushed: nothing in a slot is wanted
   // (whatever became of that save's slot since).
   if (hint != 0 && hint == j.done) {
