@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -401,20 +402,23 @@ bool RepairLevel(PlayerRoster& roster, int slot);
 
 // ---------------------------------------------------------------- rosterfiles.cpp
 
-// Reads the three files of `directory` (the caller holds the lock).  A
-// complete set of temporary files left by an interrupted save is finished
-// first, an incomplete one deleted.  When none of the three files exists,
-// all three are created blank.  One or two of them missing is error 2 (File
-// not found) naming the first missing one, and a file that exists but
-// cannot be opened or read (a dangling symlink among them), or is shorter
-// than its record, ends the visit with its DOS or I/O error number (2, 5,
-// 100, ...): either way no file is touched.  Bounds are applied.
+// Reads the three files of `directory` (the caller holds the lock).  A save
+// the journal "players.jnl" holds and the files do not (a crash came in
+// between) is written into them first; in a directory without a journal,
+// an older door's complete set of temporary files is finished, an
+// incomplete one deleted.  When none of the three files exists, all three
+// are created blank.  One or two of them missing is error 2 (File not
+// found) naming the first missing one, and a file that exists but cannot
+// be opened or read (a dangling symlink among them), or is shorter than
+// its record, ends the visit with its DOS or I/O error number (2, 5, 100,
+// ...): either way no file is touched.  Bounds are applied.
 PlayerRoster ReadRosterFiles(const std::string& directory);
 // As ReadRosterFiles, but a missing file is error 2 and nothing is created:
 // the read of a save.
 PlayerRoster ReadRosterFilesForSave(const std::string& directory);
-// Replaces the three files through temporary files, fsync and rename (the
-// caller holds the lock).  A file missing beforehand is error 2.
+// Saves the roster through the journal and into the three files, all
+// flushed before it returns (the caller holds the lock).  A file missing
+// beforehand is error 2.
 void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster);
 
 // Two file steps the data files share, usable for any whole-file rewrite:
@@ -427,6 +431,10 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 // Whether a file is there: false only when it does not exist; any other
 // failure to look ends the visit with its error number.
 [[nodiscard]] bool FileIsThere(const std::string& path);
+// Closes the open descriptors among `fds` (the others are -1) and sets them
+// to -1; descriptors with consecutive numbers, as a group of files opened
+// one after the other gets, go in one call.
+void CloseFiles(std::span<int> fds);
 
 // Takes the lock, reads (or creates) the roster, releases the lock.
 PlayerRoster LoadRoster(const std::string& directory);
@@ -457,7 +465,9 @@ MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, Pla
 
 // Under the lock: re-reads the roster (a missing file is error 2), merges
 // this visit's changes, lets `change` change the fresh roster (may be empty),
-// saves it, releases the lock; then the visit goes on with the saved roster
+// writes it into the journal, releases the lock, and flushes the journal
+// (the save is on the disk when this returns; the three files follow it
+// there, see rosterfiles.cpp); then the visit goes on with the saved roster
 // (v.roster and v.rosterAtLoad), its slot (v.slot, found again by the
 // caller's names) and count.  `change` must not wait for a key.
 void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change);

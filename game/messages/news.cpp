@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/visit.h"
@@ -94,8 +95,8 @@ std::vector<std::string> NewsOpeningBlock(int marketKind, int weather) {
 
 void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& today) {
   std::string name(kTodayNews);
-  std::string path = GamePath(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  std::string path;
+  int fd = doorkit::OpenFileNamed(".", name, O_WRONLY | O_APPEND, &path);
   std::string bytes;
   if (fd >= 0) {
     bytes += std::string(kNewsSeparator) + "\r\n";

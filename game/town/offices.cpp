@@ -25,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "doorkit/doorkit.h"
 #include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
