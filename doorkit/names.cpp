@@ -118,9 +118,10 @@ bool ReadFileNamed(const std::string& directory, const std::string& name, std::s
   size_t chunk = 4096;
   while (out.size() < limit) {
     const size_t at = out.size();
-    out.resize(at + std::min(chunk, limit - at));
+    const size_t want = std::min(chunk, limit - at);
+    out.resize(at + want);
     chunk *= 2;
-    ssize_t n = ::read(fd, out.data() + at, out.size() - at);
+    ssize_t n = ::read(fd, out.data() + at, want);
     if (n < 0 && errno == EINTR) {
       out.resize(at);
       continue;
@@ -134,6 +135,9 @@ bool ReadFileNamed(const std::string& directory, const std::string& name, std::s
       return false;
     }
     out.resize(at + static_cast<size_t>(n));
+    // A regular file gives less than was asked only at its end: no read
+    // more to learn what this one already says.
+    if (static_cast<size_t>(n) < want) break;
   }
   ::close(fd);
   return true;

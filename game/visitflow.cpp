@@ -61,8 +61,9 @@ void PlayVisit(Visit& v) {
   LoadEquipmentTables(v);
   LoadCreatureTables(v, GetStat(v, Stat::Level));
   LoadBoards(v);
-  ReadMailbox(v, GetStat(v, Stat::SlotNumber));
-  ReadMailbox(v, GetStat(v, Stat::SlotNumber));
+  // Letters that arrive while the caller reads his mail are shown once more
+  // at once; with no mail at all there is nothing to wait for.
+  if (ReadMailbox(v, GetStat(v, Stat::SlotNumber))) ReadMailbox(v, GetStat(v, Stat::SlotNumber));
 
   v.entered = true;
   ShowNews(v, std::string(kTodayNews));

@@ -15,7 +15,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <span>
 
 #include "game/console/console.h"

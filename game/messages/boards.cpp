@@ -24,6 +24,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/visit.h"
@@ -202,8 +203,12 @@ std::string_view BoardFileName(Board board) { return BoardOf(board).file; }
 void LoadBoards(Visit&) {
   for (const BoardRow& row : kBoards) {
     const std::string name(row.file);
-    // Never truncates: another node may have written the board a moment ago.
-    const int fd = ::open(GamePath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // The game's own spelling is there: nothing to do (one look, the
+    // common case at every log-on).
+    if (::access(name.c_str(), F_OK) == 0) continue;
+    // Never truncates: another node may have written the board a moment
+    // ago, or a sysop under another spelling.
+    const int fd = doorkit::OpenFileNamed(".", name, O_WRONLY | O_CREAT);
     if (fd < 0) {
       // A board this node may read but not write is still a board.
       if (errno == EACCES && ::access(GamePath(name).c_str(), R_OK) == 0) continue;

@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "game/console/console.h"
 #include "game/data/roster.h"
@@ -162,12 +161,11 @@ void MailWritingHeader(Visit& v, std::string_view dividerCode) {
   }
 }
 
-void ReadMailbox(Visit& v, int slot) {
+bool ReadMailbox(Visit& v, int slot) {
   const std::optional<std::string> taken = TakeMailbox(slot);
-  if (!taken) return;
+  if (!taken) return false;
   TakenMailbox copy{*taken};
-  std::ifstream in(copy.path, std::ios::binary);
-  if (!in) FileError(errno, FileOp::Read, "open " + MailboxName(slot));
+  MailFile in(copy.path);
 
   std::string line;
   while (ReadMailLine(in, line)) {
@@ -195,9 +193,8 @@ void ReadMailbox(Visit& v, int slot) {
     if (!addressed) break;   // the end of the file ends the mailbox
     MailAnswer(v, address, quote);
   }
-  if (in.bad()) FileError(errno, FileOp::Read, "read " + MailboxName(slot));
-  in.close();
   copy.Delete();
+  return true;
 }
 
 void WriteMail(Visit& v) {

@@ -88,16 +88,49 @@ bool AppendLetter(int slot, const std::vector<std::string>& lines) {
 
 std::optional<std::string> TakeMailbox(int slot) {
   const std::string name = MailboxName(slot);
-  MailboxLock lock(".", slot);
+  // No mailbox: nothing to take, and no lock needed to know it (a letter
+  // that arrives a moment later waits for the next log-on, as it would
+  // behind the lock).
   const std::string path = GamePath(name);
+  if (!FileIsThere(path)) return std::nullopt;
+  MailboxLock lock(".", slot);
   if (!FileIsThere(path)) return std::nullopt;
   const std::string taken = GamePath("M" + std::to_string(slot) + "R" + std::to_string(::getpid()) + ".TMP");
   if (std::rename(path.c_str(), taken.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + name);
   return taken;
 }
 
-bool ReadMailLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
+MailFile::MailFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) FileError(errno, FileOp::Read, "open " + path);
+}
+
+MailFile::~MailFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool MailFile::ReadLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (at_ == filled_) {
+      if (ended_) break;
+      const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) FileError(errno, FileOp::Read, "read " + path_);
+      at_ = 0;
+      filled_ = static_cast<size_t>(n);
+      if (n == 0) {
+        ended_ = true;
+        break;
+      }
+    }
+    const char c = buffer_[at_++];
+    any = true;
+    if (c == '\n') break;
+    if (line.size() < kMailLongestLine + 1) line.push_back(c);
+  }
+  if (!any) return false;   // the end of the file
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMailLongestLine) line.resize(kMailLongestLine);
   return true;

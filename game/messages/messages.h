@@ -17,7 +17,6 @@
 
 #include <array>
 #include <functional>
-#include <istream>
 #include <optional>
 #include <span>
 #include <string>
@@ -139,9 +138,27 @@ bool DeliverLetter(Visit& v, int slot, const std::vector<std::string>& lines);
 // Under the mailbox lock, renames `slot`'s mailbox to a name of this
 // process's own and gives its path; nothing when there is no mailbox.
 [[nodiscard]] std::optional<std::string> TakeMailbox(int slot);
-// One line of a mailbox: the line end taken off, cut to 255 characters.
-// False at the end of the file.
-bool ReadMailLine(std::istream& in, std::string& line);
+// A mailbox read line by line through a small buffer, so that a mailbox of
+// any size is never loaded whole.  Owns the open file.
+class MailFile {
+ public:
+  explicit MailFile(const std::string& path);   // a failure to open is a run-time error
+  ~MailFile();
+  MailFile(const MailFile&) = delete;
+  MailFile& operator=(const MailFile&) = delete;
+  // One line: the line end taken off, cut to 255 characters.  False at the
+  // end of the file; a read error is a run-time error.
+  bool ReadLine(std::string& line);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::array<char, 4096> buffer_{};
+  size_t at_ = 0;
+  size_t filled_ = 0;
+  bool ended_ = false;
+};
+inline bool ReadMailLine(MailFile& in, std::string& line) { return in.ReadLine(line); }
 
 // The game's own letters, signed "COMPUTER", sent by the player fights and
 // the raids.
@@ -160,7 +177,8 @@ void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_vi
 // Shows `slot`'s mailbox letter by letter (the log-on), with a reply offer
 // for a player's letter and the special reply for a special delivery, and
 // deletes it.  Letters that arrive meanwhile wait for the next log-on.
-void ReadMailbox(Visit& v, int slot);
+// False when there was no mailbox.
+bool ReadMailbox(Visit& v, int slot);
 // The mail writer: the addressee by handle among the players in use, then
 // the letter, typed line by line.
 void WriteMail(Visit& v);

@@ -61,7 +61,9 @@ LogDate GameToday() {
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
-std::string NewsLockPath() { return GamePath(kNewsLockFile); }
+// The lock file under the game's own name: every node locks the same
+// file, and no look at the directory is needed to find it.
+std::string NewsLockPath() { return kNewsLockFile; }
 
 std::vector<std::string> NewsOpeningBlock(int marketKind, int weather) {
   if (marketKind == 2)

@@ -161,7 +161,7 @@ TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
   std::map<std::string, int> seen;   // "A 17" -> times
   int broken = 0;
   auto read = [&](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    MailFile in(path);
     std::vector<std::string> body;
     std::string line;
     while (ReadMailLine(in, line)) {
