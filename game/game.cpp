@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "game/console/console.h"
+#include "game/bulletins.h"
 #include "game/doorlog.h"
 #include "game/visit.h"
 
@@ -91,6 +92,7 @@ int EndVisit(Visit& v, const doorkit::VisitEnded& how, const EndVisitOptions& op
                  options.log.directory);
     return status;
   }
+  (void)BulletinsAfterVisit(v, options.log.directory);
   DoorLogEvent(v, "end", DoorLogEnding(how), options.log.directory);
   return status;
 }
