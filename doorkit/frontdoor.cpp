@@ -88,7 +88,8 @@ TelnetState FrontNegotiate(int fd) {
   (void)::send(fd, offer.data(), offer.size(), MSG_NOSIGNAL);
   const int64_t end = FrontNowMs() + kFrontNegotiateMs;
   size_t taken = 0;
-  while (state.height == 0 && taken < 4096) {
+  // Done once the client has given its size or refused to (WONT NAWS).
+  while (state.height == 0 && state.theirs[31] && taken < 4096) {
     int64_t left = end - FrontNowMs();
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
