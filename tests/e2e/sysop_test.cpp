@@ -1,7 +1,9 @@
 // What the sysop gets besides the game: the score bulletins a board shows,
-// whole after two nodes end at the same moment, and the door log's line for
-// each way a visit ends.
+// whole after two nodes end at the same moment, the door log's line for
+// each way a visit ends, and teskcfg's player editor beside a playing node.
 #include "tests/e2e/nodes_steps.h"
+
+#include <fstream>
 
 #include "game/bulletins.h"
 #include "game/doorlog.h"
@@ -103,6 +105,58 @@ TEST(DoorLog, DoorLogOffWritesNothing) {
   s.Type("Q");
   EXPECT_EQ(s.Exit(), 0);
   EXPECT_FALSE(s.File("DOOR.LOG"));
+}
+
+}  // namespace
+
+namespace {
+
+// teskcfg in a node's game directory, on a terminal of its own.
+Session TeskcfgIn(const Session& node) {
+  std::ofstream(node.Dir() + "/TESKCFG.TSK", std::ios::binary) << SourceFile("assets/TESKCFG.TSK");
+  return Session::Start({.control = std::nullopt,
+                         .dropFile = std::nullopt,
+                         .screens = false,
+                         .args = {"-c", "cd '" + node.Dir() + "' && exec '" + TESKCFG_PROGRAM + "'"},
+                         .line = Line::Pty,
+                         .program = "/bin/sh"});
+}
+
+// The sysop gives Jane 5000 gold while Mary, her neighbour in the roster,
+// plays on another node and saves afterwards: both changes are on disk.
+TEST(PlayerEditor, ChangesAPlayersGoldWhileAnotherNodePlaysTheNeighbour) {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  AddPlayer(r, 2, "Mary", "Read", "Mark", kToday, 2000);
+  Session mary = StartNode(GameFiles(r), "Mary Read");
+  ASSERT_TRUE(EnterToTheDocks(mary));
+  ASSERT_TRUE(DocksToTheGate(mary));
+  ASSERT_TRUE(GainAtTheGate(mary, 7000));
+
+  Session cfg = TeskcfgIn(mary);
+  ASSERT_TRUE(cfg.WaitFor("Edit the players"));
+  cfg.Type("2");
+  ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
+  cfg.Type("1\r");
+  ASSERT_TRUE(cfg.WaitFor("PLAYER 1: Jane Public"));
+  cfg.Type("4");
+  ASSERT_TRUE(cfg.WaitFor("New Gold:"));
+  cfg.Type("5000\r");
+  ASSERT_TRUE(cfg.WaitFor("(4) Gold                     5000"));
+  cfg.Type("Q");
+  ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
+  cfg.Type("\r");
+  ASSERT_TRUE(cfg.WaitFor("Edit the players"));
+  cfg.Type("Q");
+  EXPECT_EQ(cfg.Exit(), 0);
+  EXPECT_EQ(GetPurse(visit::SavedRoster(mary), 1, Purse::Gold), 5000) << "committed at once";
+
+  ASSERT_TRUE(GainAtTheGate(mary, 12000));
+  ASSERT_TRUE(QuitFromTheGate(mary));
+  const PlayerRoster after = visit::SavedRoster(mary);
+  EXPECT_EQ(GetPurse(after, 1, Purse::Gold), 5000);
+  EXPECT_EQ(GetPurse(after, 2, Purse::Experience), 12000);
+  EXPECT_FALSE(mary.File("ERROR.LOG"));
 }
 
 }  // namespace
