@@ -39,6 +39,16 @@ std::string PlayersFullName(const PlayerRoster& r, int slot) {
   return PlayersTrim(GetName(r, slot, NameField::FirstName)) + " " + PlayersTrim(GetName(r, slot, NameField::LastName));
 }
 
+// A handle as plain text: colour codes out, blanks around it off.
+std::string PlayersPlain(std::string_view handle) {
+  std::string out;
+  for (size_t i = 0; i < handle.size(); ++i) {
+    if (handle[i] == '`') ++i;
+    else out.push_back(handle[i]);
+  }
+  return PlayersTrim(out);
+}
+
 std::optional<int64_t> PlayersNumber(std::string_view text) {
   std::string t = PlayersTrim(text);
   int64_t value = 0;
@@ -58,12 +68,12 @@ const std::vector<PlayerField>& PlayerFields() {
       {'5', "Experience", PlayerField::Kind::Purse, {}, {}, Purse::Experience, 0, 2000000000},
       {'6', "Level", PlayerField::Kind::Level, {}, Stat::Level, {}, 1, 10},
       {'7', "Hit points", PlayerField::Kind::HitPoints, {}, Stat::HitPoints, {}, 0, 0},
-      {'8', "Dead (1 yes, 0 no)", PlayerField::Kind::Stat, {}, Stat::IsDead, {}, 0, 1},
-      {'9', "Slain today (1 yes, 0 no)", PlayerField::Kind::Stat, {}, Stat::SlainToday, {}, 0, 1},
-      {'L', "Lodging (-1 slain, 0 crates, 1 Net, 2 Shark, 3 island)", PlayerField::Kind::Stat, {}, Stat::Lodging, {},
-       -1, 3},
-      {'S', "Ship (0 none, 1..10)", PlayerField::Kind::Stat, {}, Stat::ShipIndex, {}, 0, 10},
-      {'O', "Island owned (1 yes, 0 no)", PlayerField::Kind::Stat, {}, Stat::IslandOwned, {}, 0, 1},
+      {'8', "Dead", PlayerField::Kind::Stat, {}, Stat::IsDead, {}, 0, 1, "1 yes, 0 no"},
+      {'9', "Slain today", PlayerField::Kind::Stat, {}, Stat::SlainToday, {}, 0, 1, "1 yes, 0 no"},
+      {'L', "Lodging", PlayerField::Kind::Stat, {}, Stat::Lodging, {}, -1, 3,
+       "-1 slain, 0 crates, 1 Mended Net, 2 Gutted Shark, 3 island"},
+      {'S', "Ship", PlayerField::Kind::Stat, {}, Stat::ShipIndex, {}, 0, 10, "0 none, 1 to 10"},
+      {'O', "Island owned", PlayerField::Kind::Stat, {}, Stat::IslandOwned, {}, 0, 1, "1 yes, 0 no"},
       {'I', "Island name", PlayerField::Kind::Text, NameField::IslandName},
   };
   return fields;
@@ -246,7 +256,9 @@ void PlayersEditOne(doorkit::Door& door, const std::string& dir, PlayerRoster& r
     for (const PlayerField& field : PlayerFields()) {
       if (field.key != key) continue;
       door.WriteLine("");
-      WriteColoured(door, "`2       New " + std::string(field.label) + ": `0");
+      std::string prompt = "`2       New " + std::string(field.label);
+      if (!field.hint.empty()) prompt += " (" + std::string(field.hint) + ")";
+      WriteColoured(door, prompt + ": `0");
       std::string typed = door.ReadLine(kNameLength + 10);
       if (PlayersTrim(typed).empty() && field.kind != PlayerField::Kind::Text) break;
       message = CommitPlayerEdit(dir, roster, slot, field, typed);
@@ -274,14 +286,14 @@ void PlayerEditor(doorkit::Door& door, const std::string& dir) {
   std::string message;
   for (;;) {
     PlayersHeader(door, "THE PLAYERS");
-    WriteColoured(door, "`2         #  NAME                                      LEVEL  EXPERIENCE        GOLD");
+    WriteColoured(door, "`2         #  NAME (HANDLE)                      LEVEL  EXPERIENCE        GOLD");
     door.WriteLine("");
     const int count = CountPlayers(roster);
     for (int slot = 1; slot <= count; ++slot) {
-      std::string name = PlayersFullName(roster, slot) + " (" + tesk::NormaliseHandle(GetName(roster, slot, NameField::Handle)) + ")";
-      name.resize(40, ' ');
+      std::string name = PlayersFullName(roster, slot) + " (" + PlayersPlain(GetName(roster, slot, NameField::Handle)) + ")";
+      name.resize(32, ' ');
       char row[160];
-      std::snprintf(row, sizeof row, "        %2d  %s  %5d  %10d  %10d", slot, name.c_str(),
+      std::snprintf(row, sizeof row, "        %2d  %s %5d  %10d  %10d", slot, name.c_str(),
                     GetStat(roster, slot, Stat::Level), GetPurse(roster, slot, Purse::Experience),
                     GetPurse(roster, slot, Purse::Gold));
       door.SetColour(10);

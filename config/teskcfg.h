@@ -170,6 +170,7 @@ struct PlayerField {
   Purse purse{};
   int64_t low = 0;
   int64_t high = 0;
+  std::string_view hint;   // what the numbers mean, shown at the entry
 };
 // Handle, first and last name, gold, experience, level (the title follows
 // it), hit points, the dead and slain-today flags, lodging, ship, island.

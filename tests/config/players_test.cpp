@@ -57,9 +57,9 @@ TEST(PlayerFields, EachValueIsCheckedAgainstItsRangeOrRule) {
       {'6', "11", "Level is a whole number from 1 to 10", {}},
       {'7', "60", "", [](const PlayerRoster& r) { EXPECT_EQ(GetStat(r, 1, Stat::HitPoints), 60); }},
       {'7', "61", "Hit points is a whole number from 0 to 60", {}},
-      {'8', "2", "Dead (1 yes, 0 no) is a whole number from 0 to 1", {}},
+      {'8', "2", "Dead is a whole number from 0 to 1", {}},
       {'L', "-1", "", [](const PlayerRoster& r) { EXPECT_EQ(GetStat(r, 1, Stat::Lodging), -1); }},
-      {'S', "11", "Ship (0 none, 1..10) is a whole number from 0 to 10", {}},
+      {'S', "11", "Ship is a whole number from 0 to 10", {}},
       {'1', "`2Jenny", "", [](const PlayerRoster& r) { EXPECT_EQ(GetName(r, 1, NameField::Handle), PaddedName("`2Jenny")); }},
       {'1', "`4jane", "", {}},   // her own handle, recoloured
       {'1', "MARK", "Another player, Mary Read, has that handle.", {}},
