@@ -78,9 +78,10 @@ void TelnetData(TelnetState& s, unsigned char byte, std::string& data) {
   if (byte == '\r') s.afterCr = true;
 }
 
-// A finished subnegotiation: the window size is kept when it is sane.
+// A finished subnegotiation: the window size is kept when we asked for it
+// and it is sane.
 void TelnetSubEnd(TelnetState& s) {
-  if (s.sub.size() == 5 && static_cast<unsigned char>(s.sub[0]) == kNaws) {
+  if (s.windowSize && s.sub.size() == 5 && static_cast<unsigned char>(s.sub[0]) == kNaws) {
     auto word = [&](size_t at) {
       return static_cast<unsigned char>(s.sub[at]) << 8 | static_cast<unsigned char>(s.sub[at + 1]);
     };
