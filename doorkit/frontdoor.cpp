@@ -237,6 +237,14 @@ bool FrontCheckPassword(Door& door, const std::string& path, const std::string& 
 // process status.
 int FrontCaller(int fd, int node, DoorSettings settings, const FrontDoorVisit& visit) {
   RenewEndSignals();
+  // The listener's standard input and output are the sysop's (a terminal
+  // or a log) and shared by every node: no visit reads the one or mirrors
+  // its caller's screen on the other.
+  settings.sysopMirror = false;
+  if (int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC); null >= 0) {
+    ::dup2(null, STDIN_FILENO);
+    ::close(null);
+  }
   const int64_t connected = FrontNowMs();
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

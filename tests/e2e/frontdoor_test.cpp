@@ -193,6 +193,24 @@ TEST(FrontDoor, AHostileClientHoldsOnlyItsOwnNode) {
   EXPECT_FALSE(door.File("ERROR.LOG"));
 }
 
+// The front door's own output is its report: a MIRROR line does not put
+// the callers' screens on it.
+TEST(FrontDoor, ItsReportNeverCarriesACallersScreen) {
+  std::string port;
+  Session door = StartFrontDoor({"MIRROR"}, port);
+  Session jane = Telnet(port);
+  ASSERT_TRUE(jane.WaitFor("Your first and last name:"));
+  jane.Type("Jane Public\r");
+  ASSERT_TRUE(jane.WaitFor(kTestTitleMark));
+  jane.Type("Q");
+  ASSERT_TRUE(door.WaitFor("node 1: free again (status 0)"));
+  jane.Exit();
+  EXPECT_THAT(door.Screen(), Not(HasSubstr("TEST TITLE")));
+  EXPECT_THAT(door.Screen(), Not(HasSubstr("first and last name")));
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
 TEST(FrontDoor, ListensOnTheConfiguredAddressOnly) {
   std::string port;
   Session door = StartFrontDoor({"LISTENADDRESS 127.0.0.2"}, port, "127.0.0.2");
