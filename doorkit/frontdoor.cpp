@@ -37,7 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <algorithm>
 
 #include "doorkit/doorkit.h"
 
@@ -104,6 +104,63 @@ TelnetState FrontNegotiate(int fd) {
   }
   return state;
 }
+
+// The caller's line while the front door asks its questions: the telnet
+// conversation negotiated so far, and one byte taken from the socket at a
+// time, so that nothing the caller types after his last answer is lost
+// when the visit opens the line afresh from its DOOR32.SYS.
+class FrontPromptLine : public Line {
+ public:
+  FrontPromptLine(int fd, TelnetState state) : fd_(fd), state_(std::move(state)) {}
+  void Write(std::string_view bytes) override { pending_.append(bytes); }
+  void Flush() override {
+    if (pending_.empty()) return;
+    const std::string out = TelnetEscape(pending_);
+    pending_.clear();
+    if (!FrontSend(out)) throw CarrierLost();
+  }
+  int ReadByte(int timeoutMs) override {
+    const int64_t deadline = timeoutMs < 0 ? -1 : FrontNowMs() + timeoutMs;
+    for (;;) {
+      if (!data_.empty()) {
+        const auto c = static_cast<unsigned char>(data_.front());
+        data_.erase(0, 1);
+        return c;
+      }
+      int wait = -1;
+      if (deadline >= 0) wait = static_cast<int>(std::max<int64_t>(0, deadline - FrontNowMs()));
+      pollfd p{fd_, POLLIN, 0};
+      int ready = ::poll(&p, 1, wait);
+      if (ready < 0 && errno == EINTR) return -1;   // an ending signal: the door's wait looks
+      if (ready <= 0) return -1;
+      char byte;
+      ssize_t n = ::recv(fd_, &byte, 1, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw CarrierLost();
+      std::string replies;
+      TelnetDecode(state_, std::string_view(&byte, 1), data_, replies);
+      if (!replies.empty() && !FrontSend(replies)) throw CarrierLost();
+    }
+  }
+  int PollFd() const override { return fd_; }
+  bool HasPending() const override { return !data_.empty(); }
+
+ private:
+  bool FrontSend(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  int fd_;
+  TelnetState state_;
+  std::string pending_;
+  std::string data_;
+};
 
 // A password typed with stars for its characters.
 std::string FrontReadSecret(Door& door) {
@@ -260,7 +317,7 @@ int FrontCaller(int fd, int node, DoorSettings settings, const FrontDoorVisit& v
     prompt.minutesLeft = settings.listenMinutes;
     prompt.commType = 2;
     prompt.socketHandle = fd;
-    Door door(OpenTelnetLine(fd), settings, prompt);
+    Door door(std::make_unique<FrontPromptLine>(fd, window), settings, prompt);
     door.ClearScreen();
     door.SetColour(11);
     door.WriteLine(settings.bbsName + " - Gullwrack, node " + std::to_string(node));

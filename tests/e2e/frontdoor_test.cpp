@@ -194,15 +194,15 @@ TEST(FrontDoor, AHostileClientHoldsOnlyItsOwnNode) {
 }
 
 // The front door's own output is its report: a MIRROR line does not put
-// the callers' screens on it.
-TEST(FrontDoor, ItsReportNeverCarriesACallersScreen) {
+// the callers' screens on it.  A caller who types ahead (his name and the
+// title's Q at once) loses no key between the questions and the visit.
+TEST(FrontDoor, ItsReportNeverCarriesACallersScreenAndTypedAheadKeysArrive) {
   std::string port;
   Session door = StartFrontDoor({"MIRROR"}, port);
   Session jane = Telnet(port);
   ASSERT_TRUE(jane.WaitFor("Your first and last name:"));
-  jane.Type("Jane Public\r");
-  ASSERT_TRUE(jane.WaitFor(kTestTitleMark));
-  jane.Type("Q");
+  jane.Type("Jane Public\rQ");
+  ASSERT_TRUE(jane.WaitFor("Normal Termination"));
   ASSERT_TRUE(door.WaitFor("node 1: free again (status 0)"));
   jane.Exit();
   EXPECT_THAT(door.Screen(), Not(HasSubstr("TEST TITLE")));
