@@ -130,6 +130,7 @@ struct FrontDoor {
 // Starts the front door; the time to its "listening" line in microseconds,
 // or negative.
 double StartFrontDoor(const std::string& door, const std::string& dir, FrontDoor& f) {
+  f = FrontDoor{};
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return -1;
   std::string program = door, listen = "/T", control = "/MF";
@@ -148,7 +149,7 @@ double StartFrontDoor(const std::string& door, const std::string& dir, FrontDoor
   close(out[1]);
   f.out = out[0];
   std::string seen;
-  if (!ReadUntil(f.out, seen, " for up to ")) return -1;
+  if (!ReadUntil(f.out, seen, " for up to ")) return -1;   // the caller stops it all the same
   const double micros = MicrosSince(start);
   const size_t colon = seen.find("127.0.0.1:");
   if (colon == std::string::npos) return -1;
@@ -266,7 +267,13 @@ int main(int argc, char** argv) {
   // paired with a drop-file start so that the two meet the same machine.
   FrontDoor front;
   std::string output;
-  if (StartFrontDoor(door, dir, front) < 0 || FrontDoorCall(front.port, &output) < 0 || !StopFrontDoor(front)) {
+  const bool started = StartFrontDoor(door, dir, front) >= 0;
+  const bool called = started && FrontDoorCall(front.port, &output) >= 0;
+  if (front.pid > 0 && !StopFrontDoor(front)) {
+    std::fprintf(stderr, "doorbench: the front door did not stop with status 0 on SIGTERM\n");
+    return 1;
+  }
+  if (!called) {
     std::fprintf(stderr, "doorbench: the front door did not listen, take a call and stop; the call saw:\n%s\n",
                  output.c_str());
     return 1;
@@ -276,8 +283,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < frontRuns; ++i) {
     const double l = StartFrontDoor(door, dir, front);
     const double c = l < 0 ? -1 : FrontDoorCall(front.port);
+    const bool stopped = front.pid > 0 && StopFrontDoor(front);
     const double d = RunOnce(door, doorArgs, dir, "Q");
-    if (!StopFrontDoor(front) || l < 0 || c < 0 || d < 0) {
+    if (!stopped || l < 0 || c < 0 || d < 0) {
       std::fprintf(stderr, "doorbench: a front-door run failed\n");
       return 1;
     }

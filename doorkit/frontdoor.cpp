@@ -523,7 +523,10 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &boundLength);
   const int nodes = settings.listenNodes == 0 ? 1 : settings.listenNodes;
   std::string shown = FrontPeer(bound);
-  FrontSay("Gullwrack front door listening on " + shown.replace(shown.rfind(" port "), 6, ":") + " for up to " +
+  const size_t portAt = shown.rfind(" port ");
+  shown = bound.ss_family == AF_INET6 ? "[" + shown.substr(0, portAt) + "]:" + shown.substr(portAt + 6)
+                                      : shown.replace(portAt, 6, ":");
+  FrontSay("Gullwrack front door listening on " + shown + " for up to " +
            std::to_string(nodes) + " caller" + (nodes == 1 ? "" : "s"));
 
   std::vector<pid_t> nodePids(static_cast<size_t>(nodes) + 1, 0);   // index: node; 0 free
@@ -554,7 +557,12 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     sockaddr_storage peer{};
     socklen_t peerLength = sizeof peer;
     int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      // Out of descriptors: the call waits in the queue rather than the
+      // listener spinning on it.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(100 * 1000);
+      continue;
+    }
     size_t node = 1;
     while (node < nodePids.size() && nodePids[node] != 0) ++node;
     if (node == nodePids.size()) {
