@@ -58,6 +58,7 @@ double RunOnce(const std::string& program, const std::vector<std::string>& args,
     dup2(out[1], 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
+    if (null > 2) close(null);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -2,9 +2,10 @@
 // fields a sysop needs to fix a stuck or cheating player.
 //
 // Every change is committed at once, under the roster lock, against the
-// roster as it is on disk then, through the door's own merging save: the
-// editor's copy of the player is the base, the copy with the change is the
-// visit's roster, and MergeRoster applies only what the editor changed, so
+// roster as it is on disk then, through the door's own save
+// (ChangeRosterUnderLock, the body of every visit's save): the editor's
+// copy of the player is the base, the copy with the change is the visit's
+// roster, and MergeRoster applies only what the editor changed, so
 // a node playing meanwhile keeps everything it saved, and its own next save
 // merges on top of the sysop's change (amounts such as gold by difference).
 // A name is the key the merge finds a player by, so a change of first or
@@ -61,20 +62,20 @@ std::optional<int64_t> PlayersNumber(std::string_view text) {
 
 const std::vector<PlayerField>& PlayerFields() {
   static const std::vector<PlayerField> fields = {
-      {'1', "Handle", PlayerField::Kind::Handle, NameField::Handle},
-      {'2', "First name", PlayerField::Kind::Name, NameField::FirstName},
-      {'3', "Last name", PlayerField::Kind::Name, NameField::LastName},
-      {'4', "Gold", PlayerField::Kind::Purse, {}, {}, Purse::Gold, 0, 2000000000},
-      {'5', "Experience", PlayerField::Kind::Purse, {}, {}, Purse::Experience, 0, 2000000000},
-      {'6', "Level", PlayerField::Kind::Level, {}, Stat::Level, {}, 1, 10},
-      {'7', "Hit points", PlayerField::Kind::HitPoints, {}, Stat::HitPoints, {}, 0, 0},
+      {'1', "Handle", PlayerField::Kind::Handle, NameField::Handle, {}, {}, 0, 0, ""},
+      {'2', "First name", PlayerField::Kind::Name, NameField::FirstName, {}, {}, 0, 0, ""},
+      {'3', "Last name", PlayerField::Kind::Name, NameField::LastName, {}, {}, 0, 0, ""},
+      {'4', "Gold", PlayerField::Kind::Purse, {}, {}, Purse::Gold, 0, 2000000000, ""},
+      {'5', "Experience", PlayerField::Kind::Purse, {}, {}, Purse::Experience, 0, 2000000000, ""},
+      {'6', "Level", PlayerField::Kind::Level, {}, Stat::Level, {}, 1, 10, "the title follows"},
+      {'7', "Hit points", PlayerField::Kind::HitPoints, {}, Stat::HitPoints, {}, 0, 0, ""},
       {'8', "Dead", PlayerField::Kind::Stat, {}, Stat::IsDead, {}, 0, 1, "1 yes, 0 no"},
       {'9', "Slain today", PlayerField::Kind::Stat, {}, Stat::SlainToday, {}, 0, 1, "1 yes, 0 no"},
       {'L', "Lodging", PlayerField::Kind::Stat, {}, Stat::Lodging, {}, -1, 3,
        "-1 slain, 0 crates, 1 Mended Net, 2 Gutted Shark, 3 island"},
       {'S', "Ship", PlayerField::Kind::Stat, {}, Stat::ShipIndex, {}, 0, 10, "0 none, 1 to 10"},
       {'O', "Island owned", PlayerField::Kind::Stat, {}, Stat::IslandOwned, {}, 0, 1, "1 yes, 0 no"},
-      {'I', "Island name", PlayerField::Kind::Text, NameField::IslandName},
+      {'I', "Island name", PlayerField::Kind::Text, NameField::IslandName, {}, {}, 0, 0, ""},
   };
   return fields;
 }
@@ -145,41 +146,43 @@ std::string CommitPlayerEdit(const std::string& dir, PlayerRoster& loaded, int& 
   const PlayerSlot before = SlotOf(loaded, slot);
   std::string first = before.names[static_cast<size_t>(NameField::FirstName)];
   std::string last = before.names[static_cast<size_t>(NameField::LastName)];
+  const std::string shown = PlayersFullName(loaded, slot);
   if (field.kind == PlayerField::Kind::Name && PlayerIsAwake(dir, before))
-    return PlayersFullName(loaded, slot) + " is playing now: a name can be changed only while the player is away.";
+    return shown + " is playing now: a name can be changed only while the player is away.";
   std::string problem;
-  {
-    FileLock lock(PlayersJoin(dir, kRosterLockFile));
-    PlayerRoster disk = ReadRosterFilesForSave(dir);
+  // The editor's own copy is merged as nothing changed in it: only the
+  // change below, against the roster on disk, is saved.
+  RosterChange done = ChangeRosterUnderLock(dir, loaded, loaded, 0, [&](PlayerRoster& disk) {
     const int d = FindPlayerSlot(disk, first, last);
     if (d == 0) {
-      problem = PlayersFullName(loaded, slot) + " is no longer in the game.";
-    } else if (field.kind == PlayerField::Kind::Name) {
+      problem = shown + " is no longer in the game.";
+      return false;
+    }
+    if (field.kind == PlayerField::Kind::Name) {
       // The key itself: changed on the record on disk, when no other
       // player has the new names.
       PlayerRoster changed = disk;
       problem = ApplyPlayerField(changed, d, field, typed, disk);
+      if (!problem.empty()) return false;
       const std::string newFirst = GetName(changed, d, NameField::FirstName);
       const std::string newLast = GetName(changed, d, NameField::LastName);
-      const int same = problem.empty() ? FindPlayerSlot(disk, newFirst, newLast) : 0;
-      if (same != 0 && same != d) problem = "Another player has those names.";
-      if (problem.empty()) {
-        disk = changed;
-        BoundStoredValues(disk);
-        WriteRosterFiles(dir, disk);
-        first = newFirst;
-        last = newLast;
+      const int same = FindPlayerSlot(disk, newFirst, newLast);
+      if (same != 0 && same != d) {
+        problem = "Another player has those names.";
+        return false;
       }
-    } else {
-      PlayerRoster now = loaded;
-      problem = ApplyPlayerField(now, slot, field, typed, disk);
-      if (problem.empty()) {
-        MergeRoster(loaded, now, disk, 0);
-        WriteRosterFiles(dir, disk);
-      }
+      disk = std::move(changed);
+      first = newFirst;
+      last = newLast;
+      return true;
     }
-    loaded = disk;
-  }
+    PlayerRoster now = loaded;
+    problem = ApplyPlayerField(now, slot, field, typed, disk);
+    if (!problem.empty()) return false;
+    MergeRoster(loaded, now, disk, 0);
+    return true;
+  });
+  loaded = std::move(done.roster);
   slot = FindPlayerSlot(loaded, first, last);
   return problem;
 }
@@ -189,17 +192,18 @@ std::string DeleteRosterPlayer(const std::string& dir, PlayerRoster& loaded, int
   const std::string last = GetName(loaded, slot, NameField::LastName);
   const std::string name = PlayersFullName(loaded, slot);
   if (PlayerIsAwake(dir, SlotOf(loaded, slot))) return name + " is playing now: delete the player once he has left.";
-  FileLock lock(PlayersJoin(dir, kRosterLockFile));
-  PlayerRoster disk = ReadRosterFilesForSave(dir);
-  const int d = FindPlayerSlot(disk, first, last);
-  if (d == 0) {
-    loaded = disk;
-    return name + " is no longer in the game.";
-  }
-  RemovePlayer(dir, disk, d);
-  WriteRosterFiles(dir, disk);
-  loaded = disk;
-  return {};
+  std::string problem;
+  RosterChange done = ChangeRosterUnderLock(dir, loaded, loaded, 0, [&](PlayerRoster& disk) {
+    const int d = FindPlayerSlot(disk, first, last);
+    if (d == 0) {
+      problem = name + " is no longer in the game.";
+      return false;
+    }
+    RemovePlayer(dir, disk, d);
+    return true;
+  });
+  loaded = std::move(done.roster);
+  return problem;
 }
 
 namespace {

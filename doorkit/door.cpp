@@ -26,7 +26,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <utility>
 
@@ -495,12 +494,11 @@ void Door::MoveCursor(int column, int row) {
 }
 
 void Door::ShowScreenFile(const std::string& name) {
-  std::ifstream in(ResolveFileName(".", name), std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!ReadFileNamed(".", name, bytes)) {
     WriteLine("File " + name + " missing - please inform sysop");
     return;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A DOS end-of-file mark ends the picture; what follows it (an art
   // editor's SAUCE record) is not for the screen.
   if (size_t eof = bytes.find('\x1a'); eof != std::string::npos) bytes.resize(eof);

@@ -17,7 +17,7 @@
 //   line.cpp         Line and its backends (stdio, telnet socket, serial),
 //                    raw terminal mode, the ending signals
 //   door.cpp         Door: output, input, watches, status line
-//   names.cpp        ResolveFileName
+//   names.cpp        ResolveFileName, OpenFileNamed, ReadFileNamed
 //   frontdoor.cpp    the front door: telnet callers without a board
 //   init.cpp         DoorInit, OpenLocalConsole
 //
@@ -407,5 +407,16 @@ std::unique_ptr<Door> OpenLocalConsole();
 // and gives the path of the existing file, or the path under the name as
 // given when none exists (so files are created under one consistent case).
 std::string ResolveFileName(const std::string& directory, const std::string& name);
+// Opens the file ResolveFileName would find, with open(2)'s `flags` (and
+// O_CLOEXEC; O_CREAT makes a missing one under the name as given, mode
+// 0666 less the umask), in one call when the name as given is there.  -1
+// with errno when it cannot be opened (ENOENT: no such file in any case);
+// `opened` receives the path tried last.
+int OpenFileNamed(const std::string& directory, const std::string& name, int flags,
+                  std::string* opened = nullptr);
+// Reads such a file whole, or its first `limit` bytes, into `out`; false
+// with errno when it cannot be opened or read (EISDIR: a directory).
+bool ReadFileNamed(const std::string& directory, const std::string& name, std::string& out,
+                   std::string* opened = nullptr, size_t limit = static_cast<size_t>(-1));
 
 }  // namespace doorkit

@@ -34,8 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "doorkit/doorkit.h"
 
@@ -57,17 +55,6 @@ void InitPause() {
   ::sleep(2);
 }
 
-bool InitReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool InitExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 std::string InitTrim(std::string_view s) {
   size_t a = s.find_first_not_of(' ');
@@ -172,8 +159,7 @@ DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlF
 
   std::string built = tesk::ControlFileName(controlFileName, settings.nameSuffix);
   std::string text;
-  if (!InitReadFile(ResolveFileName(".", built), text) &&
-      !InitReadFile(ResolveFileName(".", "ddplus.ctl"), text)) {
+  if (!ReadFileNamed(".", built, text) && !ReadFileNamed(".", "ddplus.ctl", text)) {
     InitSay("\a\aERROR: Configuration file, " + built + ", is missing!\a\a");
     InitPause();
     throw VisitEnded::RuntimeError(2, built);
@@ -206,9 +192,9 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
   std::vector<std::string> names = DropFileCandidates(settings.dropType, settings.node);
   std::string found, bytes;
   for (const std::string& n : names) {
-    std::string path = ResolveFileName(settings.dropDirectory, n);
-    if (!InitExists(path)) continue;
-    if (!InitReadFile(path, bytes)) {
+    std::string path;
+    if (!ReadFileNamed(settings.dropDirectory, n, bytes, &path)) {
+      if (errno == ENOENT) continue;
       InitSay("ERROR: The drop file " + path + " cannot be read: " + std::strerror(errno));
       throw VisitEnded(kExitDamagedDropFile);
     }

@@ -316,11 +316,7 @@ bool IsOpenSocket(long fd) {
 void WatchEndSignals() {
   if (gLineSignalPipe[0] < 0) {
     int p[2];
-    if (::pipe(p) == 0) {
-      for (int fd : p) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      }
+    if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) == 0) {
       gLineSignalPipe[0] = p[0];
       gLineSignalPipe[1] = p[1];
     }

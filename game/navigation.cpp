@@ -30,6 +30,7 @@ namespace L = Location;
 const PlaceTable* const kPlaceTables[] = {
     &TownPlaces(),  &DocksPlaces(),   &PathPlaces(),    &CrossroadsPlaces(),
     &WildPlaces(),  &VillagePlaces(), &ZavuredPlaces(), &TavernPlaces(),
+    &SeaPlaces(),   &IslandPlaces(),
 };
 
 }  // namespace
@@ -89,9 +90,7 @@ void NavigationLoop(Visit& v, Place start) {
 
 namespace {
 
-// Where a Lodging wakes, after which screen.  The own island arrives with
-// its part of the game; until then a player who slept there wakes to its
-// screen and starts at the docks, where the ship to the island is.
+// Where a Lodging wakes, after which screen.
 struct WakePlace {
   int lodging;
   void (*wake)(Visit&);
@@ -101,7 +100,7 @@ constexpr WakePlace kWakePlaces[] = {
     {0, WakeDocks, L::WarehouseArea},
     {1, WakeMendedNet, L::MendedNet},
     {2, WakeGuttedShark, L::GuttedShark},
-    {3, WakeIsland, L::WarehouseArea},
+    {3, WakeIsland, L::Island},
 };
 
 }  // namespace

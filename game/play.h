@@ -171,3 +171,6 @@ void ListPlayers(Visit& v);
 // The same lookup for a text already read (the town hall's records ask
 // their own question and look up the entry upper-cased).
 [[nodiscard]] std::optional<int> FindPlayerByTyped(Visit& v, int count, const std::string& typed);
+// The two searches alone, with no answer when nobody is taken (the post
+// office's clerk has words of his own for that).
+[[nodiscard]] std::optional<int> MatchPlayerByTyped(Visit& v, int count, const std::string& typed);

@@ -15,8 +15,8 @@ void SeedRandom(RandomGenerator& rng, int node) {
   }
   uint64_t now = static_cast<uint64_t>(
       std::chrono::system_clock::now().time_since_epoch().count());
-  SeedRandomWith(rng, now ^ (static_cast<uint64_t>(getpid()) << 32) ^
-                          (static_cast<uint64_t>(node) << 56));
+  static const auto pid = static_cast<uint64_t>(getpid());   // a visit seeds more than once
+  SeedRandomWith(rng, now ^ (pid << 32) ^ (static_cast<uint64_t>(node) << 56));
 }
 
 static uint64_t RandomNext(RandomGenerator& rng) {

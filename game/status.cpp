@@ -54,13 +54,7 @@ void ViewStats(Visit& v, int slot) {
   auto number = [](int64_t n) { return LongToText(n); };
   auto two = [](int64_t n) { return PadNumber(n, 2); };
 
-  v.door.ClearScreen();
-  WriteColouredLine(v, "");
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  v.door.SetColour(15);
-  WriteColouredLine(v, "VIEW STATS");
-  Divider(v, "=+", 7);
+  SpacedHeader(v, "VIEW STATS", 7);
 
   // One row: the left label and value, the right label; the caller writes
   // the right value and the line end.
@@ -183,13 +177,7 @@ void WriteRankingRows(Visit& v, const std::vector<RankedPlayer>& players, bool p
 }
 
 void ListPlayers(Visit& v, int count) {
-  v.door.ClearScreen();
-  WriteColouredLine(v, "");
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  v.door.SetColour(15);
-  WriteColouredLine(v, "LIST PLAYERS");
-  Divider(v, "=+");
+  SpacedHeader(v, "LIST PLAYERS");
   v.door.SetColour(2);
   WriteColouredLine(v, "       The following people are also here exploring the island: ");
   WriteColouredLine(v, "");
@@ -206,6 +194,13 @@ std::optional<int> FindPlayerByHandle(Visit& v, int count) {
 }
 
 std::optional<int> FindPlayerByTyped(Visit& v, int count, const std::string& typed) {
+  if (std::optional<int> slot = MatchPlayerByTyped(v, count, typed)) return slot;
+  WriteColouredLine(v, "       Sorry, Unable to locate explorer");
+  Pause(v);
+  return std::nullopt;
+}
+
+std::optional<int> MatchPlayerByTyped(Visit& v, int count, const std::string& typed) {
   for (int slot = 1; slot <= count; ++slot)
     if (GetName(v.roster, slot, NameField::Handle) == typed) return slot;
   for (int slot = 1; slot <= count; ++slot) {
@@ -218,7 +213,5 @@ std::optional<int> FindPlayerByTyped(Visit& v, int count, const std::string& typ
     WriteColouredLine(v, "");
     if (UpperKey(key) == 'Y') return slot;
   }
-  WriteColouredLine(v, "       Sorry, Unable to locate explorer");
-  Pause(v);
   return std::nullopt;
 }

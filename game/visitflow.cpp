@@ -8,15 +8,10 @@
 // every end of the visit saves), today's news, and the wake-up where the
 // character slept.
 //
-// The mailbox is shown, never deleted: letters that other nodes send while
-// this caller plays must not vanish with it, so everything still in it is
-// shown again at the next log-on (reading mail letter by letter, with
-// replies, belongs to the mail).
+// The mailbox is read twice, as the log-on always did: the second reading
+// shows only what arrived while the first was being read (a reply sent from
+// another node, say), since reading takes the mailbox away.
 #include "game/play.h"
-
-#include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "game/combat/combat.h"
 #include "game/console/console.h"
@@ -24,39 +19,6 @@
 #include "game/visit.h"
 
 namespace {
-
-constexpr int kFlowPageLines = 18;
-
-// Every line of the mailbox through the colour writer, a page at a time.
-void FlowShowMailbox(Visit& v, const std::string& name) {
-  if (!FileExists(v, name)) return;
-  std::ifstream in(GamePath(name), std::ios::binary);
-  if (!in) FileError(errno, FileOp::Read, "open " + name);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 255) line.resize(255);
-    lines.push_back(std::move(line));
-  }
-  if (in.bad()) FileError(errno, FileOp::Read, "read " + name);
-  while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
-  if (lines.empty()) return;
-  v.door.ClearScreen();
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  Divider(v, "=+");
-  v.door.SetColour(10);
-  int shown = 0;
-  for (const std::string& line : lines) {
-    WriteColoured(v, "       ");
-    WriteColouredLine(v, line);
-    if (++shown == kFlowPageLines) {
-      Pause(v);
-      shown = 0;
-    }
-  }
-  Pause(v);
-}
 
 // One caller, one node: the visit takes the player's awake lock before the
 // intro, the roll-over and the log-on.  When a visit of the same caller is
@@ -99,7 +61,8 @@ void PlayVisit(Visit& v) {
   LoadEquipmentTables(v);
   LoadCreatureTables(v, GetStat(v, Stat::Level));
   LoadBoards(v);
-  FlowShowMailbox(v, MailboxName(GetStat(v, Stat::SlotNumber)));
+  ReadMailbox(v, GetStat(v, Stat::SlotNumber));
+  ReadMailbox(v, GetStat(v, Stat::SlotNumber));
 
   v.entered = true;
   ShowNews(v, std::string(kTodayNews));

@@ -10,8 +10,9 @@
 // game directory, a drop-file directory that does not exist.
 #include "shared/controlfile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -297,8 +298,11 @@ ReadResult ParseSwitches(const std::vector<std::string>& args, DoorSettings& set
           settings.dropDirectory.clear();
           break;
         }
-        std::error_code error;
-        if (!std::filesystem::is_directory(path, error)) {
+        // A plain stat, not std::filesystem: the door is linked statically,
+        // and the filesystem library brings the whole of the stream and
+        // locale machinery into it with it.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
           std::string message = "The drop-file directory \"" + path + "\" given with /P does not exist";
           if (kCasePaths && path.find('\\') != std::string::npos) {
             message += " (this system separates directories with \"/\", not \"\\\")";

@@ -25,8 +25,10 @@ enum class OnReset { Keep, Delete };
 inline constexpr const char* kNamesFile = "playern.dat";
 inline constexpr const char* kStatsFile = "players1.dat";
 inline constexpr const char* kPurseFile = "players2.dat";
-// The roster's lock, and the marker of a complete set of temporary files.
+// The roster's lock, its save journal, and the marker of a complete set of
+// temporary files an older door's save left.
 inline constexpr const char* kRosterLockFile = "players.lck";
+inline constexpr const char* kRosterJournal = "players.jnl";
 inline constexpr const char* kRosterMarker = "players.ok";
 
 // Today's and yesterday's news, and their lock.
@@ -36,6 +38,7 @@ inline constexpr const char* kNewsLockFile = "TNEWS.LCK";
 
 // The Black Isle: its first line names the island's ruler.
 inline constexpr const char* kBlackIsleFile = "Black.txt";
+inline constexpr const char* kBlackIsleLockFile = "Black.lck";
 // The mail's quote file and the conversation boards.
 inline constexpr const char* kQuoteFile = "MQ.TXT";
 inline constexpr std::array<const char*, 6> kBoardFiles{"NET.TXT", "GUTTED.TXT", "FIRE.TXT",
@@ -47,20 +50,24 @@ struct GameFile {
   OnReset reset;
 };
 // Every whole file the game keeps, the ones a reset deletes first and in the
-// order it deletes them: the roster, then the news (the game recreates them
-// at its next start).  The rest belong to the running game and stay, and so
+// order it deletes them: the roster, the news (the game recreates them at
+// its next start), then the roster's save journal and marker.  The rest belong to the running game and stay, and so
 // do the equipment tables (their files and layout are the equipment
 // loader's), the control file and the launchers.
-inline constexpr std::array<GameFile, 17> kGameFiles{{
+inline constexpr std::array<GameFile, 19> kGameFiles{{
     {kStatsFile, OnReset::Delete},
     {kPurseFile, OnReset::Delete},
     {kNamesFile, OnReset::Delete},
     {kTodayNews, OnReset::Delete},
     {kYesterdayNews, OnReset::Delete},
+    // The roster's own traces of earlier saves: a reset leaves none that a
+    // later start could take for the players.
+    {kRosterJournal, OnReset::Delete},
+    {kRosterMarker, OnReset::Delete},
     {kRosterLockFile, OnReset::Keep},
-    {kRosterMarker, OnReset::Keep},
     {kNewsLockFile, OnReset::Keep},
     {kBlackIsleFile, OnReset::Keep},
+    {kBlackIsleLockFile, OnReset::Keep},
     {kQuoteFile, OnReset::Keep},
     {kBoardFiles[0], OnReset::Keep},
     {kBoardFiles[1], OnReset::Keep},

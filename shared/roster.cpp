@@ -43,13 +43,18 @@ std::string_view RosterTrimmed(std::string_view s) {
   return s;
 }
 
+// Letters compare without regard to case, as the C locale the door runs in
+// folds them: a to z only, CP437's accented letters as they are.  Folded
+// here rather than through toupper, whose call per character was most of
+// the time a save's merge holds the roster lock.
+char RosterUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool RosterSameText(std::string_view a, std::string_view b) {
   a = RosterTrimmed(a);
   b = RosterTrimmed(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (a[i] != b[i] && RosterUpper(a[i]) != RosterUpper(b[i])) return false;
   }
   return true;
 }

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -374,20 +375,23 @@ bool RepairLevel(PlayerRoster& roster, int slot);
 
 // ---------------------------------------------------------------- rosterfiles.cpp
 
-// Reads the three files of `directory` (the caller holds the lock).  A
-// complete set of temporary files left by an interrupted save is finished
-// first, an incomplete one deleted.  When none of the three files exists,
-// all three are created blank.  One or two of them missing is error 2 (File
-// not found) naming the first missing one, and a file that exists but
-// cannot be opened or read (a dangling symlink among them), or is shorter
-// than its record, ends the visit with its DOS or I/O error number (2, 5,
-// 100, ...): either way no file is touched.  Bounds are applied.
+// Reads the three files of `directory` (the caller holds the lock).  A save
+// the journal "players.jnl" holds and the files do not (a crash came in
+// between) is written into them first; in a directory without a journal,
+// an older door's complete set of temporary files is finished, an
+// incomplete one deleted.  When none of the three files exists, all three
+// are created blank.  One or two of them missing is error 2 (File not
+// found) naming the first missing one, and a file that exists but cannot
+// be opened or read (a dangling symlink among them), or is shorter than
+// its record, ends the visit with its DOS or I/O error number (2, 5, 100,
+// ...): either way no file is touched.  Bounds are applied.
 PlayerRoster ReadRosterFiles(const std::string& directory);
 // As ReadRosterFiles, but a missing file is error 2 and nothing is created:
 // the read of a save.
 PlayerRoster ReadRosterFilesForSave(const std::string& directory);
-// Replaces the three files through temporary files, fsync and rename (the
-// caller holds the lock).  A file missing beforehand is error 2.
+// Saves the roster through the journal and into the three files, all
+// flushed before it returns (the caller holds the lock).  A file missing
+// beforehand is error 2.
 void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster);
 
 // Two file steps the data files share, usable for any whole-file rewrite:
@@ -400,6 +404,10 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 // Whether a file is there: false only when it does not exist; any other
 // failure to look ends the visit with its error number.
 [[nodiscard]] bool FileIsThere(const std::string& path);
+// Closes the open descriptors among `fds` (the others are -1) and sets them
+// to -1; descriptors with consecutive numbers, as a group of files opened
+// one after the other gets, go in one call.
+void CloseFiles(std::span<int> fds);
 
 // Takes the lock, reads (or creates) the roster, releases the lock.
 PlayerRoster LoadRoster(const std::string& directory);
@@ -427,6 +435,36 @@ MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, Pla
 // new value.
 [[nodiscard]] bool MergedByDifference(Stat field);
 [[nodiscard]] bool MergedByDifference(Purse field);
+
+// The body of every save, the door's visits' and teskcfg's player editor's:
+// under the lock, re-reads the roster (a missing file is error 2), merges
+// what `now` changed since `loaded` (keepSlot as MergeRoster), lets
+// `change` change the fresh roster and say whether to save it (false gives
+// the save up: nothing is written), writes it, releases the lock, then
+// flushes.  `roster` is the fresh roster, `base` the base of the next merge
+// (the roster saved, or as read when the save was given up).  `change`
+// must not wait for a key.
+struct RosterChange {
+  PlayerRoster roster;
+  PlayerRoster base;
+  bool saved = false;
+};
+RosterChange ChangeRosterUnderLock(const std::string& directory, const PlayerRoster& loaded, const PlayerRoster& now,
+                                   int keepSlot, const std::function<bool(PlayerRoster&)>& change);
+
+// ---------------------------------------------------------------- the mailbox lock
+
+// Every change of a mailbox ("M<n>.Txt") happens while holding its lock, an
+// exclusive flock on "M<n>.LCK" beside it (game/messages/maillock.h says
+// who takes it when); the removal of a slot takes those of its renames.
+[[nodiscard]] inline std::string MailboxLockName(int slot) { return "M" + std::to_string(slot) + ".LCK"; }
+class MailboxLock : FileLock {
+ public:
+  // Waits for the lock of `slot`'s mailbox in `directory` ("." is the game
+  // directory).  Failing to open or lock the lock file is a run-time error.
+  MailboxLock(const std::string& directory, int slot)
+      : FileLock(doorkit::ResolveFileName(directory, MailboxLockName(slot))) {}
+};
 
 // ---------------------------------------------------------------- rosterpurge.cpp
 

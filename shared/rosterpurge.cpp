@@ -35,7 +35,10 @@ void PurgeMoveFile(const std::string& dir, const std::string& from, const std::s
 }  // namespace
 
 void DeleteSlotFiles(const std::string& directory, int slot) {
-  for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
+  {
+    MailboxLock lock(directory, slot);
+    for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
+  }
 }
 
 void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) {
@@ -45,8 +48,12 @@ void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) 
   for (int j = slot + 1; j <= count; ++j) {
     SlotOf(roster, j - 1) = SlotOf(roster, j);
     SetStat(roster, j - 1, Stat::SlotNumber, j - 1);
-    for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
-      PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
+    {
+      MailboxLock to(directory, j - 1);
+      MailboxLock from(directory, j);
+      for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
+        PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
+    }
   }
   PlayerSlot& last = SlotOf(roster, count);
   last.names.fill(kBlankName);

@@ -15,9 +15,15 @@
 //   crossroads.cpp  the jungle crossroads, the herbs, first aid, the search
 //                   party and the path behind the Zavured house
 //   paths.cpp       the dead-end path and the cavern entrance
-//   village.cpp     the native village, its outskirts, the fire circle and
-//                   the chief's hut
-//   zavured.cpp     the Zavured house and the master's ship
+//   village.cpp     the native village, its outskirts, the fire circle,
+//                   the chief's hut, Hoomba and the witch doctor
+//   chief.cpp       Chief Woopom's answers, pipe, game and chest
+//   zavured.cpp     the Zavured house, Mrs. Zavured and the master's ship
+//   sea.cpp         the sea screen, sea fights and events, the plunder and
+//                   the island search
+//   playerfights.cpp  attacks on sleeping players and duels
+//   raids.cpp       the raid on another player's island and its plunder
+//   blackisland.cpp the Black Island: its fortress, its ruler, the rebirth
 #pragma once
 
 #include <array>
@@ -46,9 +52,12 @@ inline constexpr Place VillageOutskirtsLost{"VillageOutskirtsLost"};
 inline constexpr Place NativeVillage{"NativeVillage"};
 inline constexpr Place FireCircle{"FireCircle"};
 inline constexpr Place ChiefsHut{"ChiefsHut"};
+inline constexpr Place Hoomba{"Hoomba"};
+inline constexpr Place WitchDoctor{"WitchDoctor"};
 inline constexpr Place ZavuredHouseFront{"ZavuredHouseFront"};
 inline constexpr Place ZavuredHouseBack{"ZavuredHouseBack"};
 inline constexpr Place ZavuredShip{"ZavuredShip"};
+inline constexpr Place Sea{"Sea"};
 }  // namespace Location
 
 // Each file's share of the map.
@@ -57,6 +66,7 @@ inline constexpr Place ZavuredShip{"ZavuredShip"};
 [[nodiscard]] const PlaceTable& PathPlaces();         // paths.cpp
 [[nodiscard]] const PlaceTable& VillagePlaces();      // village.cpp
 [[nodiscard]] const PlaceTable& ZavuredPlaces();      // zavured.cpp
+[[nodiscard]] const PlaceTable& SeaPlaces();          // sea.cpp
 
 // ---------------------------------------------------------------- attack.cpp
 
@@ -279,3 +289,96 @@ void WaitForSearchParty(Visit& v);
 // The path behind the Zavured house towards Chief Woopom's: true when the
 // player (Level above 3) finds the way, false when they turn back.
 [[nodiscard]] bool JunglePath(Visit& v);
+
+// ---------------------------------------------------------------- sea.cpp
+
+// The sea screen: draws, reads one key and returns it upper-cased, after
+// handling three keys itself: S with no sea battle left is the storm and
+// becomes "H"; T without an island is refused and becomes "X"; L runs the
+// search for an island by its location number (and the island screen when
+// it is found), and stays "L".
+[[nodiscard]] char SeaMenu(Visit& v);
+// One round of a sea fight against a creature of `record`: the ship's gun
+// skill against the opponent's defence, the opponent's attack against the
+// ship defence; neither blow is applied here.
+[[nodiscard]] RoundResult ExchangeBlowsAtSea(Visit& v, const CreatureLevelRecord& record);
+// One sea battle for the current player: spends one of ShipEncountersLeft,
+// then a ship or sea creature of the player's level (or, one time in six,
+// a sea event).  A captain whose hull runs out is sunk: dead for the day.
+void SeaEncounter(Visit& v);
+// One of the ten sea events, drawn (a level 10 captain meets the Black
+// Island, event 10, one time in two more); SeaEvent runs one by number.
+void SeaEvents(Visit& v);
+void SeaEvent(Visit& v, int number);
+// The cargo of a beaten vessel (entry k of the level's names) hauled into
+// the hold as far as HoldSpace goes.  The digits of `noCargoCode` name the
+// entries that carry none.
+void PlunderVessel(Visit& v, int k, int noCargoCode);
+// ---------------------------------------------------------------- chief.cpp
+
+// The chief's questions, until R.
+void ChiefQuestions(Visit& v);
+// Smoking with the chief: Level 8 and once a day; one of five dreams.
+void ChiefsPipe(Visit& v);
+// The game of two objects, once a day: the same pick as the chief's beats
+// the player senseless, the other one is rewarded.
+void ChiefsGame(Visit& v);
+// Something from the chief's chest, once a day.
+void ChiefsChest(Visit& v);
+
+// ---------------------------------------------------------------- zavured.cpp
+
+// The back door's killer, for the news entry.
+constexpr std::string_view kZavuredWifeName = "`@Ridev Iverid Eduroro Wife";
+
+// ---------------------------------------------------------------- playerfights.cpp
+
+// The sleepers of a lodging (0 the crates of the docks, 2 the Gutted Shark
+// rooms), as they are on disk now and not playing on any node, then a name
+// and the attack on the one picked.
+void PickAttackTarget(Visit& v, int lodging);
+// A name among every other player, then the duel.
+void PickDuelOpponent(Visit& v);
+// The attack on, or the duel with, the player in `opponentSlot` of the
+// visit's roster.  The outcome is committed at once under the roster lock
+// against both records as they are on disk then, each found by his names;
+// the news and the opponent's letter follow.  An attack needs the opponent
+// asleep: while it lasts the attacker holds his awake lock, and one who is
+// playing on another node is not found.
+void PlayerAttack(Visit& v, int opponentSlot);
+void Duel(Visit& v, int opponentSlot);
+
+// The docks' attack on the sleepers among the crates, and the Gutted Shark
+// bartender's bribe into the rooms, as routes: a player slain in the attack
+// leaves through the return to the board and the visit ends.
+Place AttackAmongCratesRoute(Visit& v, Place next);
+Place RoomsRaidRoute(Visit& v, Place next);
+
+// ---------------------------------------------------------------- raids.cpp
+
+// The raid on the island of the player in `ownerSlot` (his slot on the
+// roster on disk when the island was found).  Spends one of the day's
+// player fights.  Every outcome that touches the owner is committed at once
+// under the roster lock against his record on disk.  Returns the
+// raid-outcome flag: 1 when the raider was killed (sunk by the fort or
+// slain by the owner at home; IsDead is then 1), else 0.
+int RaidIsland(Visit& v, int ownerSlot);
+// The loot stored on the owner's island hauled into the hold, each kind
+// only as far as it is still stored on disk and the hold reaches.
+void PlunderIsland(Visit& v, int ownerSlot);
+
+// ---------------------------------------------------------------- blackisland.cpp
+
+// Sea events 9 and 10: the sight of the Black Island, and for a captain of
+// Level 10 with a player fight left the voyage, the fortress, the ruler,
+// the crown and the rebirth.
+void BlackIsland(Visit& v);
+// The ship against the Ultimate Dark Fortress: 1 when the ship was sunk, 0
+// when the fortress fell.
+[[nodiscard]] int StormFortress(Visit& v);
+// The fight against the ruler: 1 when the player was slain, 0 when the
+// ruler fell.
+[[nodiscard]] int FightRuler(Visit& v, std::string_view ruler);
+// The victor's fresh start: a level 1 character with a Barque, who keeps
+// gold, buried gold, island, cargo, Knowledge, HoldCapacity and Lodging.
+void Rebirth(Visit& v);

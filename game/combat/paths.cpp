@@ -86,16 +86,16 @@ constexpr Route kRoutes[] = {
 
     {L::CaveEntrance, 'F', nullptr, L::ZavuredShip},
     {L::CaveEntrance, 'E', nullptr, L::Caverns},
-    {L::CaveEntrance, 'B', nullptr, L::CaveEntrance},   // bury gold: the owned islands' work
-    {L::CaveEntrance, 'D', nullptr, L::CaveEntrance},   // dig up gold
+    {L::CaveEntrance, 'B', BuryGoldRoute, L::CaveEntrance},
+    {L::CaveEntrance, 'D', DigUpGoldRoute, L::CaveEntrance},
     {L::CaveEntrance, 'S', PathsFirstAid, L::CaveEntrance},
     {L::CaveEntrance, 'V', ShowStatusRoute, L::CaveEntrance},
     {L::CaveEntrance, 'R', nullptr, L::DeadEndPathLost},
     {L::CaveEntrance, '*', nullptr, L::MainStreet},
     {L::CaveEntranceLost, 'F', nullptr, L::ZavuredShip},
     {L::CaveEntranceLost, 'E', nullptr, L::Caverns},
-    {L::CaveEntranceLost, 'B', nullptr, L::CaveEntranceLost},
-    {L::CaveEntranceLost, 'D', nullptr, L::CaveEntranceLost},
+    {L::CaveEntranceLost, 'B', BuryGoldRoute, L::CaveEntranceLost},
+    {L::CaveEntranceLost, 'D', DigUpGoldRoute, L::CaveEntranceLost},
     {L::CaveEntranceLost, 'S', PathsFirstAid, L::CaveEntranceLost},
     {L::CaveEntranceLost, 'V', ShowStatusRoute, L::CaveEntranceLost},
     {L::CaveEntranceLost, 'R', nullptr, L::DeadEndPathLost},

@@ -58,6 +58,10 @@ std::string DividerText(std::string_view motif);
 // ("=+", "=|", "||", "#|", "~|", "=~") in the given colour.
 void Header(Visit& v, std::string_view title);
 void Divider(Visit& v, std::string_view motif, int colour = 6);
+// The same header and "=+" divider after a cleared screen and a blank line,
+// as the status screen, the player list, the shops and the announcement
+// have it.
+void SpacedHeader(Visit& v, std::string_view title, int dividerColour = 6);
 // "       (" key ")" label in the standard colours; the key may carry its own
 // colour code ("`%V").
 void MenuRow(Visit& v, std::string_view key, std::string_view label, int labelColour);
@@ -90,6 +94,9 @@ struct Menu {
   bool (*enter)(Visit&) = nullptr;
   // Asked after every handler: false ends the menu.
   bool (*stays)(Visit&) = nullptr;
+  // Writes one row where the menu's rows are laid out otherwise than the
+  // standard MenuRow (the cellar's rows stand as written); none: MenuRow.
+  void (*writeRow)(Visit&, const MenuItem&) = nullptr;
 };
 // The MenuKey a menu row's key gives ("`%V" gives V).
 [[nodiscard]] char MenuKeyOf(std::string_view key);

@@ -23,7 +23,11 @@ const MenuItem* FindMenuRow(std::span<const MenuItem> rows, char key) {
 
 char ShowMenu(Visit& v, const Menu& menu) {
   if (menu.draw) menu.draw(v);
-  MenuRows(v, menu.rows, menu.labelColour);
+  if (menu.writeRow) {
+    for (const MenuItem& row : menu.rows) menu.writeRow(v, row);
+  } else {
+    MenuRows(v, menu.rows, menu.labelColour);
+  }
   return menu.prompt ? menu.prompt(v) : Prompt(v);
 }
 

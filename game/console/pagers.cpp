@@ -9,10 +9,9 @@
 #include "game/console/console.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "doorkit/doorkit.h"
 #include "game/visit.h"
 #include "shared/controlfile.h"
 
@@ -22,14 +21,17 @@ constexpr size_t kPagerLongestLine = 255;
 constexpr int kPagerPageLines = 18;
 
 // The file's lines, read the way the door reads every text file (CR LF, LF
-// or CR line ends, a Ctrl-Z ends it, each line cut to 255).
-std::vector<std::string> PagerReadLines(const std::string& name) {
-  std::ifstream in(GamePath(name), std::ios::binary);
-  if (!in) FileError(errno, FileOp::Read, "open " + name);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) FileError(errno, FileOp::Read, "read " + name);
-  return tesk::SplitTextLines(ss.str(), kPagerLongestLine);
+// or CR line ends, a Ctrl-Z ends it, each line cut to 255), in one open of
+// the file; false when there is no such file (or a directory under its
+// name), which the pagers show nothing for.
+bool PagerReadLines(const std::string& name, std::vector<std::string>& lines) {
+  std::string bytes;
+  if (!doorkit::ReadFileNamed(".", name, bytes)) {
+    if (errno == ENOENT || errno == EISDIR) return false;
+    FileError(errno, FileOp::Read, "read " + name);
+  }
+  lines = tesk::SplitTextLines(bytes, kPagerLongestLine);
+  return true;
 }
 
 void PagerShowLines(Visit& v, const std::vector<std::string>& lines, size_t skip) {
@@ -50,8 +52,8 @@ void PagerShowLines(Visit& v, const std::vector<std::string>& lines, size_t skip
 }  // namespace
 
 void ShowNews(Visit& v, const std::string& fileName) {
-  if (!FileExists(v, fileName)) return;
-  std::vector<std::string> lines = PagerReadLines(fileName);
+  std::vector<std::string> lines;
+  if (!PagerReadLines(fileName, lines)) return;
   Header(v, "DATE");
   Divider(v, "=+");
   v.door.SetColour(10);
@@ -59,8 +61,8 @@ void ShowNews(Visit& v, const std::string& fileName) {
 }
 
 void ShowTextFile(Visit& v, const std::string& fileName) {
-  if (!FileExists(v, fileName)) return;
-  std::vector<std::string> lines = PagerReadLines(fileName);
+  std::vector<std::string> lines;
+  if (!PagerReadLines(fileName, lines)) return;
   v.door.ClearScreen();
   v.door.SetColour(9);
   WriteColoured(v, "       Gullwrack: ");

@@ -20,6 +20,16 @@ void Header(Visit& v, std::string_view title) {
   WriteColouredLine(v, title);
 }
 
+void SpacedHeader(Visit& v, std::string_view title, int dividerColour) {
+  v.door.ClearScreen();
+  WriteColouredLine(v, "");
+  v.door.SetColour(9);
+  WriteColoured(v, "       Gullwrack: ");
+  v.door.SetColour(15);
+  WriteColouredLine(v, title);
+  Divider(v, "=+", dividerColour);
+}
+
 void Divider(Visit& v, std::string_view motif, int colour) {
   v.door.SetColour(colour);
   WriteColouredLine(v, DividerText(motif));

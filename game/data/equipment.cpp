@@ -19,10 +19,15 @@
 // are bounded as they are read and never written back.
 #include "game/data/roster.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include "doorkit/doorkit.h"
+#include "game/console/console.h"
 #include "game/visit.h"
 
 namespace {
@@ -77,15 +82,20 @@ std::string EquipJoin(const std::string& dir, const std::string& name) {
   return dir.empty() || dir == "." ? name : dir + "/" + name;
 }
 
-// True when every file of the group is there.
+// The group's files opened for reading, each in one call when it is under
+// the game's own name: true when every one is there.  A file that is there
+// but cannot be opened is remembered in `errors` (its read would fail the
+// same way); false when one does not exist, with every file closed.
 template <size_t N>
-bool EquipGroupThere(const std::string& dir, const std::array<EquipFile, N>& files,
-                     std::array<std::string, N>& paths) {
+bool EquipOpenGroup(const std::string& dir, const std::array<EquipFile, N>& files, std::array<int, N>& fds,
+                    std::array<int, N>& errors, std::array<std::string, N>& paths) {
   bool all = true;
   for (size_t i = 0; i < N; ++i) {
-    paths[i] = doorkit::ResolveFileName(dir, files[i].name);
-    if (!FileIsThere(paths[i])) all = false;
+    fds[i] = doorkit::OpenFileNamed(dir, files[i].name, O_RDONLY, &paths[i]);
+    errors[i] = fds[i] < 0 ? errno : 0;
+    if (errors[i] == ENOENT) all = false;
   }
+  if (!all) CloseFiles(fds);
   return all;
 }
 
@@ -101,11 +111,40 @@ void EquipWriteGroup(const std::string& dir, const std::array<EquipFile, N>& fil
   }
 }
 
+// Reads the opened group, each file's first `size` bytes (a shorter file is
+// error 100), and closes it, or leaves the files to `keep` for the caller
+// to close with others in one go.  All are read before anything is decoded.
 template <size_t N>
-std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N>& files,
-                                                   const std::array<std::string, N>& paths) {
+std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N>& files, std::array<int, N>& fds,
+                                                   const std::array<int, N>& errors,
+                                                   const std::array<std::string, N>& paths, std::vector<int>* keep) {
   std::array<std::vector<uint8_t>, N> data;
-  for (size_t i = 0; i < N; ++i) data[i] = ReadFileRecord(paths[i], files[i].size);
+  int err = 0;
+  std::string where;
+  for (size_t i = 0; i < N && err == 0; ++i) {
+    if (fds[i] < 0) {
+      err = errors[i];
+      where = "open " + paths[i];
+      break;
+    }
+    data[i].resize(files[i].size);
+    size_t got = 0;
+    while (got < files[i].size) {
+      ssize_t n = ::read(fds[i], data[i].data() + got, files[i].size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err = n < 0 ? errno : -1;
+        where = n < 0 ? "read " + paths[i] : "read past end of " + paths[i];
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+  }
+  if (keep && err == 0) {
+    for (int& fd : fds) keep->push_back(fd), fd = -1;
+  }
+  CloseFiles(fds);
+  if (err != 0) FileError(err < 0 ? 0 : err, FileOp::Read, where);
   return data;
 }
 
@@ -114,10 +153,11 @@ std::array<std::vector<uint8_t>, N> EquipReadGroup(const std::array<EquipFile, N
 // write the whole group afresh.
 template <size_t N, typename Encode, typename Decode>
 void EquipLoadGroup(const std::string& dir, const std::array<EquipFile, N>& files, Encode encode,
-                    Decode decode) {
+                    Decode decode, std::vector<int>* keep) {
   std::array<std::string, N> paths;
-  if (EquipGroupThere(dir, files, paths)) {
-    decode(EquipReadGroup(files, paths));
+  std::array<int, N> fds{}, errors{};
+  if (EquipOpenGroup(dir, files, fds, errors, paths)) {
+    decode(EquipReadGroup(files, fds, errors, paths, keep));
     return;
   }
   std::array<std::string, N> columns;
@@ -233,7 +273,7 @@ int32_t SellPrice(int32_t price) {
   return static_cast<int32_t>(p >= 0 ? (p + 1) / 2 : -((-p + 1) / 2));
 }
 
-void LoadWeaponTable(const std::string& directory, EquipmentTables& t) {
+static void LoadWeaponTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kWeaponFiles,
       [&t](std::array<std::string, 4>& cols) {
@@ -254,10 +294,11 @@ void LoadWeaponTable(const std::string& directory, EquipmentTables& t) {
           if (w.weaponClass < 1 || w.weaponClass > 4) w.weaponClass = 3;
           w.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
         }
-      });
+      },
+      keep);
 }
 
-void LoadArmourTable(const std::string& directory, EquipmentTables& t) {
+static void LoadArmourTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kArmourFiles,
       [&t](std::array<std::string, 4>& cols) {
@@ -278,10 +319,11 @@ void LoadArmourTable(const std::string& directory, EquipmentTables& t) {
           if (a.armourClass < 1 || a.armourClass > 5) a.armourClass = 5;
           a.bonus = std::max<int8_t>(0, EquipGetByte(data[3], i));
         }
-      });
+      },
+      keep);
 }
 
-void LoadShipTable(const std::string& directory, EquipmentTables& t) {
+static void LoadShipTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kShipFiles,
       [&t](std::array<std::string, 3>& cols) {
@@ -305,10 +347,11 @@ void LoadShipTable(const std::string& directory, EquipmentTables& t) {
           s.hull = EquipGetFigure(data[2], i * 6 + 4);
           s.hold = EquipGetFigure(data[2], i * 6 + 5);
         }
-      });
+      },
+      keep);
 }
 
-void LoadFortTable(const std::string& directory, EquipmentTables& t) {
+static void LoadFortTableInto(const std::string& directory, EquipmentTables& t, std::vector<int>* keep) {
   EquipLoadGroup(
       directory, kFortFiles,
       [&t](std::array<std::string, 3>& cols) {
@@ -328,15 +371,26 @@ void LoadFortTable(const std::string& directory, EquipmentTables& t) {
           f.fortDefence = EquipGetFigure(data[2], i * 3 + 1);
           f.fortPoints = EquipGetFigure(data[2], i * 3 + 2);
         }
-      });
+      },
+      keep);
 }
 
+void LoadWeaponTable(const std::string& directory, EquipmentTables& t) { LoadWeaponTableInto(directory, t, nullptr); }
+void LoadArmourTable(const std::string& directory, EquipmentTables& t) { LoadArmourTableInto(directory, t, nullptr); }
+void LoadShipTable(const std::string& directory, EquipmentTables& t) { LoadShipTableInto(directory, t, nullptr); }
+void LoadFortTable(const std::string& directory, EquipmentTables& t) { LoadFortTableInto(directory, t, nullptr); }
+
 EquipmentTables LoadEquipmentTables(const std::string& directory) {
+  // The thirteen files are closed together at the end (mostly in one call).
+  struct Keep {
+    std::vector<int> fds;
+    ~Keep() { CloseFiles(fds); }
+  } keep;
   EquipmentTables t;
-  LoadArmourTable(directory, t);
-  LoadWeaponTable(directory, t);
-  LoadShipTable(directory, t);
-  LoadFortTable(directory, t);
+  LoadArmourTableInto(directory, t, &keep.fds);
+  LoadWeaponTableInto(directory, t, &keep.fds);
+  LoadShipTableInto(directory, t, &keep.fds);
+  LoadFortTableInto(directory, t, &keep.fds);
   return t;
 }
 

@@ -6,7 +6,9 @@
 // slot (tesk::kSlotFiles lists every such file), so removing a player moves
 // every later player down one place and renames their files with them.  The caller holds the roster lock on a
 // freshly read roster and saves it at once, so that the renamed files and
-// the saved roster always agree.
+// the saved roster always agree.  Mailboxes are deleted and renamed under
+// their mailbox locks, so that a letter being appended or a mailbox being
+// taken away for reading on another node is never caught half-way.
 #include "game/data/roster.h"
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/exitlog.h"
+#include "game/messages/maillock.h"
 
 namespace {
 

@@ -33,6 +33,13 @@ struct LogDate;
 // ruler); when another node creates it at the same moment, theirs stands.
 // File errors end the visit.
 [[nodiscard]] std::string BlackIsleRuler(std::string_view firstRuler);
+// A new ruler, under the Black Isle's lock ("Black.lck"): when the ruler is
+// still the one the victor fought, the file is replaced (through a
+// temporary file and a rename) by the one line `newRuler` + "."; when
+// another node crowned someone meanwhile, nothing is written and the ruler
+// now is returned.
+[[nodiscard]] std::optional<std::string> CrownBlackIsleRuler(std::string_view fought, std::string_view firstRuler,
+                                                             std::string_view newRuler);
 
 // ---------------------------------------------------------------- roster.cpp
 
@@ -51,7 +58,9 @@ void SetPaddedName(Visit& v, NameField field, std::string_view text);
 
 // Under the lock: re-reads the roster (a missing file is error 2), merges
 // this visit's changes, lets `change` change the fresh roster (may be empty),
-// saves it, releases the lock; then the visit goes on with the saved roster
+// writes it into the journal, releases the lock, and flushes the journal
+// (the save is on the disk when this returns; the three files follow it
+// there, see rosterfiles.cpp); then the visit goes on with the saved roster
 // (v.roster and v.rosterAtLoad), its slot (v.slot, found again by the
 // caller's names) and count.  `change` must not wait for a key.
 void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change);

@@ -12,10 +12,17 @@
 
 namespace {
 
-// The text before the first full stop of a line.
-std::string BlackIsleName(std::string_view line) { return std::string(line.substr(0, line.find('.'))); }
+// The text before the first full stop of a line (the whole line when it
+// has none), read as far as a line of text goes.
+constexpr size_t kBlackIsleLineLimit = 255;
+std::string BlackIsleName(std::string_view line) {
+  line = line.substr(0, kBlackIsleLineLimit);
+  return std::string(line.substr(0, line.find('.')));
+}
 
 }  // namespace
+
+std::string BlackIsleLockPath() { return GamePath(tesk::kBlackIsleLockFile); }
 
 std::string BlackIsleRuler(std::string_view firstRuler) {
   const std::string name = tesk::kBlackIsleFile;
@@ -56,4 +63,13 @@ std::string BlackIsleRuler(std::string_view firstRuler) {
     if (n != static_cast<ssize_t>(text.size())) FileError(n < 0 ? err : 0, FileOp::Write, "write " + name);
     return BlackIsleName(firstRuler);
   }
+}
+
+std::optional<std::string> CrownBlackIsleRuler(std::string_view fought, std::string_view firstRuler,
+                                               std::string_view newRuler) {
+  FileLock lock(BlackIsleLockPath());
+  const std::string now = BlackIsleRuler(firstRuler);
+  if (now != fought) return now;
+  ReplaceWholeFile(GamePath(tesk::kBlackIsleFile), std::string(newRuler) + ".\r\n");
+  return std::nullopt;
 }

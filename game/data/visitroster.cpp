@@ -21,36 +21,21 @@ void SetPaddedName(Visit& v, NameField field, std::string_view text) {
 
 namespace {
 
-// The body of every save: under the lock, the fresh roster with this
-// visit's changes merged in is offered to `change`, which returns false to
-// give the save up (nothing is written).  Either way the visit goes on with
-// the fresh roster: saved, it is the base of the next merge too; given up,
-// the base is the roster as read, so that this visit's changes are still
-// applied by the next save.
+// The body of every save of a visit: ChangeRosterUnderLock with the
+// visit's roster as loaded and as it is now; either way the visit goes on
+// with the fresh roster, its slot found again by the caller's names.
 bool RosterChangeUnderLock(Visit& v, const std::function<bool(PlayerRoster&)>& change) {
   std::string first, last;
   if (v.slot >= 1 && v.slot <= kSlotCount) {
     first = GetName(v.roster, v.slot, NameField::FirstName);
     last = GetName(v.roster, v.slot, NameField::LastName);
   }
-  PlayerRoster read, disk;
-  bool saved = false;
-  {
-    FileLock lock(kRosterLockFile);
-    read = ReadRosterFilesForSave(".");
-    disk = read;
-    MergeRoster(v.rosterAtLoad, v.roster, disk, v.slot);
-    saved = change(disk);
-    if (saved) {
-      BoundStoredValues(disk);
-      WriteRosterFiles(".", disk);
-    }
-  }
-  v.roster = disk;
-  v.rosterAtLoad = saved ? disk : read;
-  v.count = CountPlayers(disk);
-  if (!first.empty() || !last.empty()) v.slot = FindPlayerSlot(disk, first, last);
-  return saved;
+  RosterChange done = ChangeRosterUnderLock(".", v.rosterAtLoad, v.roster, v.slot, change);
+  v.rosterAtLoad = std::move(done.base);
+  v.roster = std::move(done.roster);
+  v.count = CountPlayers(v.roster);
+  if (!first.empty() || !last.empty()) v.slot = FindPlayerSlot(v.roster, first, last);
+  return done.saved;
 }
 
 }  // namespace

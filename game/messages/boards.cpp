@@ -75,33 +75,11 @@ std::string BoardLockName(const BoardRow& row) {
   return name.substr(0, name.rfind('.')) + ".LCK";
 }
 
-// The exclusive lock of one board, held while its file is re-read and
-// replaced.  A lock file that a node running as another user created still
-// locks: flock needs no write access.
-class BoardLock {
+// The exclusive lock of one board (the shared lock type on the board's own
+// lock file), held while its file is re-read and replaced.
+class BoardLock : FileLock {
  public:
-  explicit BoardLock(const BoardRow& row) : name_(BoardLockName(row)) {
-    const std::string path = GamePath(name_);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) FileError(errno, FileOp::Write, "open " + name_);
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd_);
-      fd_ = -1;
-      FileError(err, FileOp::Write, "lock " + name_);
-    }
-  }
-  ~BoardLock() {
-    if (fd_ >= 0) ::close(fd_);   // closing drops the flock
-  }
-  BoardLock(const BoardLock&) = delete;
-  BoardLock& operator=(const BoardLock&) = delete;
-
- private:
-  std::string name_;
-  int fd_ = -1;
+  explicit BoardLock(const BoardRow& row) : FileLock(GamePath(BoardLockName(row))) {}
 };
 
 BoardLines BoardRead(const BoardRow& row) {

@@ -2,14 +2,24 @@
 // conversation boards and the church.
 //
 // Sections of this header, by file:
-//   news.cpp   the news lock, the opening block of a new
-//              day's news and the entries every part appends to "Tnews.txt"
-//   boards.cpp the six conversation boards: loading, showing, adding
-//   mail       the announcement and the letter the Mended Net's bartender
-//              takes (MakeAnnouncement, WriteMail)
+//   news.cpp        the news lock, the opening block of a new day's news,
+//                   the entries every part appends to "Tnews.txt", the
+//                   announcement and the news read on request
+//   boards.cpp      the six conversation boards: loading, showing, adding
+//   mailbox.cpp     the mailboxes on disk: appending a letter whole, taking
+//                   a mailbox away to read it, the game's own letters
+//   mail.cpp        the mail reader at log-on, the mail writer, the reply
+//   postoffice.cpp  the post office, the special requests and their replies
+//   maillock.h      the mailbox lock
+//   church.cpp      the church: confession, the writing on the walls, the
+//                   holy items and the old man's gift of armour
 #pragma once
 
 #include <array>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,9 +100,101 @@ void ShowBoard(Visit& v, Board board);
 void AddToBoard(Visit& v, Board board);
 void AddToBoard(Visit& v, Board board, std::string_view prefix);
 
-// ---------------------------------------------------------------- mail
-
-// The Mended Net bartender's M: an announcement for today's news.
+// Makes an announcement in today's news: the player types up to any number
+// of lines of 70 characters; a blank first line makes none.
 void MakeAnnouncement(Visit& v);
-// The Mended Net bartender's W: a letter to another player.
+// A news file on request: a cleared screen, then the pager (nothing more
+// when the file does not exist).
+void ReadNews(Visit& v, std::string_view fileName);
+
+// ---------------------------------------------------------------- mailbox.cpp
+
+// The terminator that ends every letter, the line that names a player
+// letter's sender, and the address line of the game's own letters.
+inline constexpr std::string_view kMailEnd = "`2END";
+inline constexpr std::string_view kSentFrom = "`2SENT FROM: `%";
+inline constexpr std::string_view kGameSender = "COMPUTER";
+// The letters of the special requests, as their address lines carry them.
+inline constexpr const char* kRequestLetters = "EBFSDKC";
+
+// A typed or quoted body line as a letter stores it: a line that is the
+// terminator gets a trailing backtick, which shows nothing, so that it looks
+// the same and ends nothing.
+[[nodiscard]] std::string SafeBodyLine(std::string_view typed);
+// True for a request letter the reader knows.
+[[nodiscard]] bool KnownRequestCode(char letter);
+
+// Appends one letter to `slot`'s mailbox in the game directory (created
+// when missing) in one write under the mailbox lock.  `compose` is given
+// whether the mailbox already existed and returns the letter's lines, its
+// terminator and address line included.  Returns whether it existed.
+bool AppendLetter(int slot, const std::function<std::vector<std::string>(bool existed)>& compose);
+bool AppendLetter(int slot, const std::vector<std::string>& lines);
+// The letter for the player in the visit's `slot`, appended (AppendLetter)
+// to the mailbox of that player's slot on disk, found by the player's names
+// under the roster lock.  False, and nothing written, when the player is no
+// longer on the roster.
+bool DeliverLetter(Visit& v, int slot, const std::function<std::vector<std::string>(bool existed)>& compose);
+bool DeliverLetter(Visit& v, int slot, const std::vector<std::string>& lines);
+// Under the mailbox lock, renames `slot`'s mailbox to a name of this
+// process's own and gives its path; nothing when there is no mailbox.
+[[nodiscard]] std::optional<std::string> TakeMailbox(int slot);
+// One line of a mailbox: the line end taken off, cut to 255 characters.
+// False at the end of the file.
+bool ReadMailLine(std::istream& in, std::string& line);
+
+// The game's own letters, signed "COMPUTER", sent by the player fights and
+// the raids.
+enum class GameLetter { RaidRunAway, RaidWon, Slain, AttackRunAway, DuelLost, DuelRunAway };
+// The whole letter: the recipient's handle, the lines of its kind, the
+// terminator and "COMPUTER".  Handles are written as stored (padded to 20),
+// the trimmed ones without their trailing blanks; a won raid says "has
+// defeated" when the mailbox already existed.
+[[nodiscard]] std::vector<std::string> GameLetterLines(GameLetter kind, std::string_view recipientHandle,
+                                                       std::string_view otherHandle, bool mailboxExisted);
+// Delivers the letter to the recipient at once (DeliverLetter).  `otherHandle` is the other party's handle as stored.
+void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_view otherHandle);
+
+// ---------------------------------------------------------------- mail.cpp
+
+// Shows `slot`'s mailbox letter by letter (the log-on), with a reply offer
+// for a player's letter and the special reply for a special delivery, and
+// deletes it.  Letters that arrive meanwhile wait for the next log-on.
+void ReadMailbox(Visit& v, int slot);
+// The mail writer: the addressee by handle among the players in use, then
+// the letter, typed line by line.
 void WriteMail(Visit& v);
+// The slot in use whose stored handle is exactly `handle`, or nothing.
+[[nodiscard]] std::optional<int> SlotOfHandle(Visit& v, std::string_view handle);
+// Reads a letter's lines with a seven-blank prompt, 70 characters each,
+// until a blank line; the lines come back stored safely (SafeBodyLine) with
+// the blank line that ended them, or empty when the first line was blank.
+[[nodiscard]] std::vector<std::string> TypeLetterLines(Visit& v);
+// Asks `question` until Y or N, each key followed by a blank line; true for Y.
+[[nodiscard]] bool AskYesNo(Visit& v, std::string_view question);
+// The letter's closing lines: the sender line, the terminator and the
+// address line, for a sender's stored handle.
+void CloseLetter(std::vector<std::string>& letter, std::string_view handle, std::string_view address);
+// "       Gullwrack: MAIL" and the divider of 70 characters that the writing
+// screens share, in the divider colour code given ("`7", or "`6").
+void MailWritingHeader(Visit& v, std::string_view dividerCode);
+
+// ---------------------------------------------------------------- postoffice.cpp
+
+// The post office: announcements, ordinary letters and the special
+// requests, until the player returns to town.
+void PostOffice(Visit& v);
+// The special request: the allowance, the request menu, a request's own
+// menu, the addressee and the special letter.
+void SpecialRequest(Visit& v);
+// The special reply to a special delivery of `code` (a request letter) from
+// `handle`, with the quote of the letter just read.
+void SpecialReply(Visit& v, std::string_view handle, char code, const std::vector<std::string>& quote);
+// ---------------------------------------------------------------- church.cpp
+
+// A visit to the church: its menu until the player departs.
+void Church(Visit& v);
+// The scripture passages on the walls, by number 0..12: quoted lines, then
+// the reference.
+[[nodiscard]] std::span<const std::string_view> ScripturePassage(int number);
+inline constexpr int kScripturePassages = 13;

@@ -6,6 +6,12 @@
 // "`@.".  Every change of the news files happens under one exclusive lock,
 // and an entry goes out in one write, so that two nodes' entries never
 // interleave and no entry lands in a file the roll-over is renaming away.
+//
+// Players add to the news too: an announcement, typed at the post office or
+// the Mended Net's bar, is composed whole before it goes out in one entry.
+// The news is read through the shared pager, whose colour writer shows
+// stored control bytes as "." so that nobody's announcement can steer
+// another caller's terminal.
 #include "game/messages/messages.h"
 
 #include <cerrno>
@@ -15,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "doorkit/doorkit.h"
 #include "game/doorlog.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
@@ -89,8 +96,8 @@ std::vector<std::string> NewsOpeningBlock(int marketKind, int weather) {
 
 void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& today) {
   std::string name(kTodayNews);
-  std::string path = GamePath(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  std::string path;
+  int fd = doorkit::OpenFileNamed(".", name, O_WRONLY | O_APPEND, &path);
   std::string bytes;
   if (fd >= 0) {
     bytes += std::string(kNewsSeparator) + "\r\n";
@@ -155,4 +162,32 @@ void NewsIslandClaimed(Visit& v, std::string_view handle, std::string_view islan
   AppendNews(v, {"`%" + NewsName(handle) + "`2 has claimed their own island today!",
                  "`2They have named it " + NewsName(islandName)});
   DoorLogEvent(v, "claim", NewsName(handle) + " claimed the island " + NewsName(islandName));
+}
+
+void MakeAnnouncement(Visit& v) {
+  SpacedHeader(v, "ANNOUNCEMENT", 7);
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "`7       BLANK LINE QUITS (CAN USE COLOR CODES)");
+  std::vector<std::string> typed;
+  for (;;) {
+    WriteColoured(v, "       ");
+    std::string line = v.door.ReadLine(70);
+    if (line.empty()) break;
+    typed.push_back(std::move(line));
+  }
+  if (typed.empty()) {
+    WriteColouredLine(v, "       You decide not to make an announcement");
+    Pause(v);
+    return;
+  }
+  std::vector<std::string> entry{"`0ANNOUNCMENT: `%" + NewsName(GetName(v.roster, v.slot, NameField::Handle)),
+                                 "`2" + typed.front()};
+  entry.insert(entry.end(), typed.begin() + 1, typed.end());
+  entry.emplace_back();   // the blank line that ended the typing
+  AppendNews(v, entry);
+}
+
+void ReadNews(Visit& v, std::string_view fileName) {
+  v.door.ClearScreen();
+  ShowNews(v, std::string(fileName));
 }

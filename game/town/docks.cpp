@@ -3,6 +3,7 @@
 // player without a room sleeps among the crates.
 #include "game/town/town.h"
 
+#include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/play.h"
 #include "game/visit.h"
@@ -41,25 +42,24 @@ Place DocksQuit(Visit& v, Place next) {
   return L::End;
 }
 
+// The sea takes only a captain with a ship; the sea screen asks again each
+// time it is shown.
 Place DocksTakeShipOut(Visit& v, Place next) {
-  if (GetStat(v, Stat::ShipIndex) == 0) {
-    WriteColouredLine(v, "");
-    WriteColouredLine(v, "       Sorry Mate... It appears that you have no SHIP to take out!");
-    Pause(v);
-  }
-  // The sea arrives with its own part of the game; until then a captain
-  // with a ship stays at the docks.
-  return next;
+  if (GetStat(v, Stat::ShipIndex) != 0) return next;
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "       Sorry Mate... It appears that you have no SHIP to take out!");
+  Pause(v);
+  return L::WarehouseArea;
 }
 
 constexpr Route kRoutes[] = {
     {L::WarehouseArea, 'G', nullptr, L::GuttedShark},
-    {L::WarehouseArea, 'S', nullptr, L::WarehouseArea},   // shipwright
-    {L::WarehouseArea, 'C', nullptr, L::WarehouseArea},   // cargo sale
-    {L::WarehouseArea, 'H', nullptr, L::WarehouseArea},   // ship repairs
-    {L::WarehouseArea, 'T', DocksTakeShipOut, L::WarehouseArea},
+    {L::WarehouseArea, 'S', Enter<Shipyard>, L::WarehouseArea},
+    {L::WarehouseArea, 'C', Enter<SellCargo>, L::WarehouseArea},
+    {L::WarehouseArea, 'H', Enter<RepairShip>, L::WarehouseArea},
+    {L::WarehouseArea, 'T', DocksTakeShipOut, L::Sea},
     {L::WarehouseArea, 'Q', DocksQuit, L::WarehouseArea},
-    {L::WarehouseArea, 'A', nullptr, L::WarehouseArea},   // attack a sleeper
+    {L::WarehouseArea, 'A', AttackAmongCratesRoute, L::WarehouseArea},
     {L::WarehouseArea, 'L', ListPlayersRoute, L::WarehouseArea},
     {L::WarehouseArea, 'V', ShowStatusRoute, L::WarehouseArea},
     {L::WarehouseArea, 'R', nullptr, L::MainStreet},

@@ -1,7 +1,8 @@
 // Carried items and found weapons changing hands, and the swap question.
 //
 // Every way an item reaches a carried slot (the pirate skeleton's trinket,
-// the old man's table, the fortune teller's lucky items, the black market)
+// the old man's table, the fortune teller's lucky items, the black market,
+// the church's holy items, Chief Woopom's chest and his pipe's dream)
 // goes through PutItemInSlot, and every weapon taken up as found through
 // TakeWeapon, so that the old bonus always comes off before the new one goes
 // on and Skill, Knowledge and the other raised words stay true.  The
@@ -48,10 +49,14 @@ const ItemOfferLook& ItemOfferLookOf(ItemOfferUse use) {
                                     'K', "eep it old woman, I dont want it",
                                     "       Enter Choice: (s/t/L)",
                                     "       You decide to let the old woman keep her junk!"};
+  static const ItemOfferLook kChiefs{7, 2, "wap it with your ", "rade it with your ", false, "",
+                                     'L', "eave it in the corner", "       Enter Choice: (s/t/L)",
+                                     "       You decide to leave it in the corner."};
   switch (use) {
     case ItemOfferUse::BuyTrinket: return kTrinket;
     case ItemOfferUse::BuyGarment: return kGarment;
     case ItemOfferUse::TradeWithOldMan: return kOldMan;
+    case ItemOfferUse::ChiefsFind: return kChiefs;
     case ItemOfferUse::BuyLuckyItem: break;
   }
   return kLucky;

@@ -25,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "doorkit/doorkit.h"
 #include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
@@ -312,8 +313,7 @@ void SharkyQuestions(Visit& v) {
 
 constexpr MenuItem kSharkyRows[] = {
     {"S", "harky, I deserve a better title and Social Position", StatusChange},
-    // The duel challenge belongs to the player fights.
-    {"I", "would Like to challenge another player to a `4DUEL`2, Sharky!"},
+    {"I", "would Like to challenge another player to a `4DUEL`2, Sharky!", PickDuelOpponent},
     {"A", "sk sharky a question", SharkyQuestions, true},
     {"`%V", "iew Yourself", OfficeViewStats},
     {"`@R", "eturn to town", nullptr, true},

@@ -99,13 +99,7 @@ int ShopEntryOf(char key) { return key <= '9' ? key - '0' + 1 : key - 'A' + 11; 
 // A cleared screen, a blank line, the header with the shop's title and the
 // divider (colour 6 on the menu, 7 elsewhere).
 void ShopScreen(Visit& v, std::string_view title, int dividerColour = 7) {
-  v.door.ClearScreen();
-  WriteColouredLine(v, "");
-  v.door.SetColour(9);
-  WriteColoured(v, "       Gullwrack: ");
-  v.door.SetColour(15);
-  WriteColouredLine(v, title);
-  Divider(v, "=+", dividerColour);
+  SpacedHeader(v, title, dividerColour);
 }
 
 // The menus' own prompt: no blank line before it, and the screen is

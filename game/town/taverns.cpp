@@ -23,6 +23,7 @@
 #include <array>
 #include <span>
 
+#include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/messages/messages.h"
 #include "game/play.h"
@@ -418,14 +419,8 @@ void TavernAdd(Visit& v) {
   AddToBoard(v, B);
 }
 
-void TavernTodaysNews(Visit& v) {
-  v.door.ClearScreen();
-  ShowNews(v, std::string(kTodayNews));
-}
-void TavernYesterdaysNews(Visit& v) {
-  v.door.ClearScreen();
-  ShowNews(v, std::string(kYesterdayNews));
-}
+void TavernTodaysNews(Visit& v) { ReadNews(v, kTodayNews); }
+void TavernYesterdaysNews(Visit& v) { ReadNews(v, kYesterdayNews); }
 
 Place TavernPeek(Visit& v, Place next) {
   PeekIslandLocations(v);
@@ -470,7 +465,7 @@ constexpr Route kRoutes[] = {
     {L::GuttedSharkBar, 'S', Enter<TavernScratch>, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'T', nullptr, L::GuttedSharkBartender},
     {L::GuttedSharkBar, 'O', Enter<GuttedSharkDrink>, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'B', nullptr, L::GuttedSharkBar},   // the rooms raid: the player fights' work
+    {L::GuttedSharkBar, 'B', RoomsRaidRoute, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'A', Enter<IslandLocationService>, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'P', TavernPeek, L::GuttedSharkBar},
     {L::GuttedSharkBar, 'L', ListPlayersRoute, L::GuttedSharkBar},

@@ -14,10 +14,18 @@
 //                    drinks, meals, rooms to rent, bartenders and bouncer
 //   island_locations.cpp the Gutted Shark's island location service and
 //                    the players' island locations files
-//   cellar           the cellar below the Gutted Shark (EnterCellar)
+//   shipyard.cpp     the shipyard, the cargo sale and the hull repairs
+//   cellar.cpp       the cellar below the Gutted Shark: the stairs, the two
+//                    gambling tables, the old man and the fortune teller
+//   blackmarket.cpp  the hooded man's trinkets, garments, armour and weapons
+//   islands.cpp      the owned island's harbour and its actions, the
+//                    buried gold
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +48,9 @@ inline constexpr Place Minstrels{"Minstrels"};
 inline constexpr Place GuttedShark{"GuttedShark"};
 inline constexpr Place GuttedSharkBar{"GuttedSharkBar"};
 inline constexpr Place GuttedSharkBartender{"GuttedSharkBartender"};
+inline constexpr Place Island{"Island"};                 // the own island's harbour
+inline constexpr Place IslandJungle{"IslandJungle"};     // exploring it
+inline constexpr Place IslandCaverns{"IslandCaverns"};
 }  // namespace Location
 
 // ---------------------------------------------------------------- town_places.cpp
@@ -83,11 +94,28 @@ inline constexpr std::string_view kIslandLocationsHeading = "EXPLORERS NAME     
 // looked up again on disk when the money changes hands.
 void IslandLocationService(Visit& v);
 
-// ---------------------------------------------------------------- cellar
+// ---------------------------------------------------------------- shipyard.cpp
 
-// The cellar below the Gutted Shark, entered past the bouncer; returns when
-// the player leaves it.
-void EnterCellar(Visit& v);
+// The shipyard's menu: draw, read one key, return it upper-cased (B buy,
+// S sell, L list, C cargo, F fix, V view yourself, R back to the docks).
+[[nodiscard]] char ShipyardMenu(Visit& v);
+// The ten ships with their prices, "0".."9" for ships 1..10.
+void ListShips(Visit& v);
+// The purchase: refused while a ship is owned; the new ship's hull and hold,
+// the cargo kept.
+void BuyShip(Visit& v);
+// The sale for half the table price: no ship, no hull, no hold; the maximum
+// hull and the cargo kept.  An index outside the table sells for $0.
+void SellShip(Visit& v);
+[[nodiscard]] int32_t ShipSellPrice(const EquipmentTables& t, int index);
+// The cargo sale at the day's prices (twice the price on a treasure fleet
+// day), until R or "sell all".
+void SellCargo(Visit& v);
+// The hull repair at 25 gold a point, as far as the gold goes; no damage
+// (a hull at or above its maximum) costs and changes nothing.
+void RepairShip(Visit& v);
+// A whole visit to the shipyard: its menu and dialogues until R or F.
+void Shipyard(Visit& v);
 
 // ---------------------------------------------------------------- itemoffer.cpp
 
@@ -119,7 +147,9 @@ void PutItemInSlot(Visit& v, int itemSlot, const OfferedItem& item);
 void TakeWeapon(Visit& v, const OfferedWeapon& weapon);
 
 // Who asks the swap question; each has its own colours and texts.
-enum class ItemOfferUse { BuyTrinket, BuyGarment, TradeWithOldMan, BuyLuckyItem };
+// ChiefsFind: what the player finds in Chief Woopom's hut (his chest, the
+// pipe's dream).
+enum class ItemOfferUse { BuyTrinket, BuyGarment, TradeWithOldMan, BuyLuckyItem, ChiefsFind };
 
 // The swap question, continuing the caller's screen: S puts the item into
 // slot 1, T into slot 2, any other key declines with the use's text.  On a
@@ -202,3 +232,87 @@ struct IslandFound {
 [[nodiscard]] IslandFound GenerateIsland(const PlayerRoster& roster, int count, const Draw& draw);
 // The claim dialogue; a made claim is saved to the roster at once.
 void ClaimIsland(Visit& v);
+
+// ---------------------------------------------------------------- cellar.cpp
+
+// The cellar, entered from the bouncer after the right password: the
+// stairs (robbed or waylaid one visit in five, which ends the cellar
+// visit), then the cellar's menu until the player goes back upstairs.  The
+// caller shows the Gutted Shark's main room again.
+void EnterCellar(Visit& v);
+// The stairs: true when the player was robbed or fought the thug.
+[[nodiscard]] bool CellarAmbush(Visit& v);
+
+// The cellar's screen: a cleared screen, the header and divider (the
+// divider's colour code given), then the lines.
+void CellarScreen(Visit& v, std::span<const std::string_view> lines,
+                  std::string_view dividerCode = "`3");
+// The cellar's prompt: writes `prompt`, reads a key and writes a blank
+// line until the key (upper-cased) is one of `keys`; only the prompt repeats.
+[[nodiscard]] char CellarAsk(Visit& v, std::string_view prompt, std::string_view keys);
+// A cellar menu's prompt: a blank line, then CellarAsk with the rows' keys.
+[[nodiscard]] char CellarMenuPrompt(Visit& v, std::string_view prompt, std::span<const MenuItem> rows);
+// The cellar's menu rows stand as written: the label is the whole line.
+void CellarRow(Visit& v, const MenuItem& row);
+
+// A bet, after the caller has shown the gold in hand: 1..Gold, or at up and
+// down (`zeroLeaves` false) also a first answer of 0, a game for nothing.
+// At arm wrestling a first answer of 0 or one that is not a number leaves.
+// Every refused answer says why and asks again; after a refusal an answer
+// of 0, or one that is not a number, leaves.  A number beyond a bet's range
+// is refused as unreadable, so no bet wraps.  Empty: the player left.
+[[nodiscard]] std::optional<int16_t> ReadBet(Visit& v, bool zeroLeaves);
+
+// The tables and dealers, each one dialogue.
+void ArmWrestling(Visit& v);
+void UpAndDownRules(Visit& v);
+void UpAndDown(Visit& v);
+// The old man's story of the item in carried slot 1 or 2, while the day's
+// identifications last.
+void IdentifyItem(Visit& v, int itemSlot);
+// The old man's table: one free swap a day.
+void TradeWithOldMan(Visit& v);
+// The fortune teller: a lucky item for 500 and a fortune for 300, each once
+// a day.
+void BuyLuckyItem(Visit& v);
+void TellFortune(Visit& v);
+// What the old man calls the word a bonus code raises.
+[[nodiscard]] std::string_view StatNameOf(int code);
+
+// ---------------------------------------------------------------- blackmarket.cpp
+
+// The hooded man's market, from the cellar: its menu until R.
+void BlackMarket(Visit& v);
+// Each a list, a choice and its purchase.
+void BuyTrinket(Visit& v);
+void BuyGarment(Visit& v);
+void BuyBlackMarketArmour(Visit& v);
+void BuyBlackMarketWeapon(Visit& v);
+// ---------------------------------------------------------------- islands.cpp
+
+[[nodiscard]] const PlaceTable& IslandPlaces();
+
+// The island's harbour screen: draws, reads one key, returns it upper-cased.
+[[nodiscard]] char IslandMenu(Visit& v);
+// The island's actions.  Changes to the island's stores and fort are
+// committed at once under the roster lock against the record on disk.
+void StoreLoot(Visit& v);
+void PutLoot(Visit& v);
+void ImproveDefence(Visit& v);
+void RepairFort(Visit& v);
+void TradeWithNatives(Visit& v);
+void Fraternize(Visit& v);
+// Also at the main gate and the cavern entrance.  An amount beyond what a
+// purse holds is refused like any amount too large.
+void BuryGold(Visit& v);
+void DigUpGold(Visit& v);
+Place BuryGoldRoute(Visit& v, Place next);
+Place DigUpGoldRoute(Visit& v, Place next);
+
+// What the natives hold out when fraternizing, drawn by Random(20).
+struct NativeObject {
+  const char* name;   // as stored: 20 characters with colour codes
+  int16_t code;       // the word it raises plus one
+  int16_t bonus;
+};
+extern const std::array<NativeObject, 20> NativeObjects;

@@ -9,6 +9,7 @@
 
 #include "game/combat/combat.h"
 #include "game/console/console.h"
+#include "game/messages/messages.h"
 #include "game/play.h"
 #include "game/visit.h"
 
@@ -63,11 +64,12 @@ constexpr MenuItem kGuildsMenu[] = {
 
 // The church is entered and left within the main street's own screen: C
 // runs it, the street is drawn again and its next key is the one the map
-// gets.  Until the church is built, C simply draws the street again.
+// gets.
 char TownMainStreetDraw(Visit& v, const LocationScreen& screen) {
   for (;;) {
     const char key = DrawLocation(v, screen);
     if (key != 'C') return key;
+    Church(v);
   }
 }
 
@@ -94,8 +96,8 @@ Place TownHiddenExperience(Visit& v, Place next) {
 constexpr Route kRoutes[] = {
     {L::MainGate, 'F', nullptr, L::DeadEndPath},
     {L::MainGate, 'H', nullptr, L::TheJungle},
-    {L::MainGate, 'B', nullptr, L::MainGate},   // bury gold: the owned islands' work
-    {L::MainGate, 'D', nullptr, L::MainGate},   // dig up gold
+    {L::MainGate, 'B', BuryGoldRoute, L::MainGate},
+    {L::MainGate, 'D', DigUpGoldRoute, L::MainGate},
     {L::MainGate, 'L', ListPlayersRoute, L::MainGate},
     {L::MainGate, 'V', ShowStatusRoute, L::MainGate},
     {L::MainGate, 'R', nullptr, L::MainStreet},
@@ -107,8 +109,8 @@ constexpr Route kRoutes[] = {
     {L::MainStreet, 'W', nullptr, L::WarehouseArea},
     {L::MainStreet, 'S', Enter<Sharkys>, L::MainStreet},
     {L::MainStreet, 'D', nullptr, L::ZavuredHouseFront},
-    {L::MainStreet, 'P', nullptr, L::MainStreet},   // the post office
-    {L::MainStreet, 'C', nullptr, L::MainStreet},   // the church: inside the screen
+    {L::MainStreet, 'P', Enter<PostOffice>, L::MainStreet},
+    {L::MainStreet, 'C', Enter<Church>, L::MainStreet},   // the screen itself runs it
     {L::MainStreet, 'L', ListPlayersRoute, L::MainStreet},
     {L::MainStreet, 'V', ShowStatusRoute, L::MainStreet},
     {L::MainStreet, 'R', nullptr, L::MainGate},

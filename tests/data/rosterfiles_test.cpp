@@ -1,10 +1,14 @@
 // The roster files: creation when all three are missing, load failures
-// (one or two missing among them) that touch no file, the temporary-file recovery, and the save's refusal to recreate a
+// (one or two missing among them) that touch no file, the journal's
+// recovery of a save a crash interrupted, an older door's temporary-file
+// recovery, and the save's refusal to recreate a
 // reset game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "data_fixture.h"
 
@@ -174,6 +178,9 @@ TEST_F(RosterFiles, ASaveIntoAResetGameIsFileNotFoundAndRecreatesNothing) {
 
 // ---------------------------------------------------------------- recovery
 
+// What a door from before the journal left: its saves wrote the three
+// temporary files, then the marker "players.ok", then renamed them.  A
+// directory without a journal is one such a door saved in last.
 class RosterRecovery : public GameDirTest {
  protected:
   // Leaves roster `next` half saved over roster `old`: the files in `temps`
@@ -181,6 +188,7 @@ class RosterRecovery : public GameDirTest {
   // others already renamed into place.
   void Interrupt(const std::vector<std::string>& temps, bool marker) {
     old = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+    datatest::fs::remove(path("players.jnl"));
     next = old;
     SetPurse(next, 1, Purse::Gold, 777777);
     SetPaddedName(next, 2, NameField::Title, "Pirate");
@@ -226,6 +234,154 @@ TEST_F(RosterRecovery, AnIncompleteSetIsDeletedAndTheOldRosterKept) {
   EXPECT_EQ(RosterBytes(dir()), before);
   EXPECT_FALSE(datatest::fs::exists(path("playern.dat.tmp")));
   EXPECT_FALSE(datatest::fs::exists(path("players1.dat.tmp")));
+}
+
+// ---------------------------------------------------------------- the journal
+
+// The journal's layout, as docs/PERFORMANCE.md gives it: the marks "newest"
+// and "done" at bytes 0 and 16, save n's slot at 4096 + (n mod 8) * 28672,
+// its roster 24 bytes into it.
+class RosterJournal : public GameDirTest {
+ protected:
+  static constexpr off_t kNewest = 0, kDone = 16;
+  static off_t RosterAt(uint64_t save) { return static_cast<off_t>(4096 + save % 8 * 28672 + 24); }
+
+  uint64_t Mark(off_t at) {
+    uint64_t v = 0;
+    int fd = ::open(path("players.jnl").c_str(), O_RDONLY);
+    EXPECT_EQ(::pread(fd, &v, sizeof v, at), static_cast<ssize_t>(sizeof v));
+    ::close(fd);
+    return v;
+  }
+  void SetMark(off_t at, uint64_t v) {
+    int fd = ::open(path("players.jnl").c_str(), O_WRONLY);
+    EXPECT_EQ(::pwrite(fd, &v, sizeof v, at), static_cast<ssize_t>(sizeof v));
+    ::close(fd);
+  }
+  void PutBack(const std::array<std::string, 3>& bytes) {
+    WriteAll(path("playern.dat"), bytes[0]);
+    WriteAll(path("players1.dat"), bytes[1]);
+    WriteAll(path("players2.dat"), bytes[2]);
+  }
+  void Damage(off_t at) {
+    int fd = ::open(path("players.jnl").c_str(), O_RDWR);
+    char c = 0;
+    EXPECT_EQ(::pread(fd, &c, 1, at), 1);
+    c = static_cast<char>(c ^ 0x5A);
+    EXPECT_EQ(::pwrite(fd, &c, 1, at), 1);
+    ::close(fd);
+  }
+
+  // Roster `old` saved and done, then `next` saved: what a crash leaves
+  // when it comes after the journal's flush and before the done mark.
+  void SaveOverOld() {
+    old = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+    oldBytes = RosterBytes(dir());
+    next = old;
+    SetPurse(next, 1, Purse::Gold, 777777);
+    SetPaddedName(next, 2, NameField::Title, "Pirate");
+    WriteRosterFiles(dir(), next);
+    nextBytes = RosterBytes(dir());
+    save = Mark(kNewest);
+    SetMark(kDone, save - 1);
+  }
+  PlayerRoster old, next;
+  std::array<std::string, 3> oldBytes, nextBytes;
+  uint64_t save = 0;
+};
+
+TEST_F(RosterJournal, ASaveTheFilesDidNotGetIsWrittenIntoThemByTheNextLoad) {
+  const char* names[] = {"playern.dat", "players1.dat", "players2.dat"};
+  struct Case {
+    const char* rule;
+    std::array<int, 3> files;   // 0 the old bytes, 1 the new, 2 half of each, 3 empty
+  } cases[] = {
+      {"none of the three written", {0, 0, 0}},
+      {"the first written, the others not", {1, 0, 0}},
+      {"the second written halfway", {1, 2, 0}},
+      {"all written, not flushed (the power failed: one came back empty)", {1, 3, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    SaveOverOld();
+    for (size_t i = 0; i < 3; ++i) {
+      std::string bytes = c.files[i] == 0 ? oldBytes[i] : nextBytes[i];
+      if (c.files[i] == 2) bytes = nextBytes[i].substr(0, bytes.size() / 2) + oldBytes[i].substr(bytes.size() / 2);
+      if (c.files[i] == 3) bytes.clear();
+      WriteAll(path(names[i]), bytes);
+    }
+    EXPECT_EQ(LoadRoster(dir()), next);
+    EXPECT_EQ(RosterBytes(dir()), nextBytes);
+    EXPECT_EQ(Mark(kDone), save);
+  }
+}
+
+TEST_F(RosterJournal, ASaveMarkedDoneLeavesASysopsEditOfTheFilesAlone) {
+  SaveOverOld();
+  SetMark(kDone, save);
+  // The sysop puts back yesterday's players1.dat and players2.dat.
+  WriteAll(path("players1.dat"), oldBytes[1]);
+  WriteAll(path("players2.dat"), oldBytes[2]);
+  const std::array<std::string, 3> edited = RosterBytes(dir());
+  (void)LoadRoster(dir());
+  EXPECT_EQ(RosterBytes(dir()), edited);
+  EXPECT_EQ(GetPurse(LoadRoster(dir()), 1, Purse::Gold), GetPurse(old, 1, Purse::Gold));
+}
+
+TEST_F(RosterJournal, ASaveACrashCutShortInTheJournalGivesWayToTheSaveBefore) {
+  SaveOverOld();
+  // The files never got the new save, and its slot is not whole.
+  PutBack(oldBytes);
+  Damage(RosterAt(save) + 5000);
+  EXPECT_EQ(LoadRoster(dir()), old);
+  EXPECT_EQ(RosterBytes(dir()), oldBytes);
+  // The next save takes the number and the slot again.
+  WriteRosterFiles(dir(), next);
+  EXPECT_EQ(Mark(kNewest), save);
+  EXPECT_EQ(LoadRoster(dir()), next);
+}
+
+TEST_F(RosterJournal, ASlotNotMarkedAsTheNewestIsNotLookedAt) {
+  // A save killed after writing its slot and before the newest mark: its
+  // slot is whole, but the mark still names the save before.
+  SaveOverOld();
+  PutBack(oldBytes);
+  SetMark(kNewest, save - 1);
+  EXPECT_EQ(LoadRoster(dir()), old);
+  EXPECT_EQ(RosterBytes(dir()), oldBytes);
+}
+
+TEST_F(RosterJournal, ManySavesTakeTheSlotsInTurnAndTheLastReadsBack) {
+  PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann"});
+  for (int i = 1; i <= 20; ++i) {
+    SetPurse(r, 1, Purse::Gold, i * 1000);
+    WriteRosterFiles(dir(), r);
+  }
+  EXPECT_EQ(LoadRoster(dir()), r);
+  EXPECT_EQ(Mark(kDone), Mark(kNewest));
+  EXPECT_LE(datatest::fs::file_size(path("players.jnl")), static_cast<uintmax_t>(4096 + 8 * 28672));
+}
+
+TEST_F(RosterJournal, AnotherUsersJournalAndFilesAreReplacedWholeBySave) {
+  // A node running as another user than the one whose door made the files
+  // (and left them writable for the owner only) still saves.
+  PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+  ASSERT_EQ(::chmod(dir().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(path(kRosterLockFile).c_str(), 0666), 0);
+  SetPurse(r, 2, Purse::Gold, 4242);
+  int status = datatest::InChild([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 251;
+    WriteRosterFiles(dir(), r);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(LoadRoster(dir()), r);
+  EXPECT_FALSE(datatest::fs::exists(path("players2.dat.tmp")));
+  if (::geteuid() == 0) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path("players.jnl").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);   // replaced, not written in place
+  }
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // A visit killed (SIGKILL, nothing of the program runs after it) at each
 // step of its end-of-visit save leaves a complete roster: right after the
 // kill the three files have their full sizes, and the next visit's load
-// finds the complete old roster (killed before the set of temporary files
-// was marked complete) or the complete new one (killed after), with nothing
-// of the save left behind.  The kill is placed exactly by a tracer that
-// sends the signal when the door makes the chosen system call on the
-// chosen file, so no product code knows about it.
+// finds the complete old roster (killed before the journal held the new
+// one) or the complete new one (killed after), with nothing of the save
+// left behind.  The kill is placed exactly by a tracer that sends the
+// signal when the door makes the chosen system call on the chosen file, so
+// no product code knows about it.  The save is tried both as the first in
+// its directory (it makes the journal) and after another.
 //
 // A player file that is there but cannot be read, or one or two of the
 // three that are missing, end the visit with a report in ERROR.LOG and
@@ -39,6 +40,8 @@ struct KillPoint {
   const char* syscall;   // the call the kill comes at
   const char* file;      // on this file of the game directory
   bool newRoster;        // what the next load finds
+  int when = 1;          // the how-manieth such call of the visit (its log-on's read comes first)
+  bool savedBefore = false;   // another visit saved in the directory first
 };
 
 class KilledWhileSaving : public testing::TestWithParam<KillPoint> {};
@@ -57,15 +60,23 @@ TEST_P(KilledWhileSaving, LeavesTheCompleteOldOrNewRoster) {
   PlayerRoster saved = before;
   SetPurse(saved, 2, Purse::Experience, 6000);
 
-  // The game directory's own session only holds it.
-  Session board = StartNode(GameFiles(before), "Nobody Here");
-  ASSERT_TRUE(board.WaitFor(kTestTitleMark));
-  board.Type("Q");
-  ASSERT_EQ(board.Exit(), 0);
+  // The game directory's own session only holds it, or saves once.
+  Session board = StartNode(GameFiles(before), k.savedBefore ? "Mary Read" : "Nobody Here");
+  if (k.savedBefore) {
+    ASSERT_TRUE(EnterToTheDocks(board));
+    ASSERT_TRUE(DocksToTheGate(board));
+    ASSERT_TRUE(QuitFromTheGate(board));
+    ASSERT_TRUE(board.File("players.jnl"));
+  } else {
+    ASSERT_TRUE(board.WaitFor(kTestTitleMark));
+    board.Type("Q");
+    ASSERT_EQ(board.Exit(), 0);
+  }
+  ASSERT_EQ(visit::SavedRoster(board), before);
 
   const std::string path = board.Dir() + "/" + k.file;
   const std::string tracer = std::string("strace -o /dev/null -P '") + path + "' -P '" + k.file + "' -e inject=" +
-                             k.syscall + ":signal=KILL:when=1";
+                             k.syscall + ":signal=KILL:when=" + std::to_string(k.when);
   Session node = JoinNode(board, "Jane Public", Clock(), 4, tracer);
   ASSERT_TRUE(EnterToTheDocks(node));
   ASSERT_TRUE(DocksToTheGate(node));
@@ -98,15 +109,21 @@ TEST_P(KilledWhileSaving, LeavesTheCompleteOldOrNewRoster) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, KilledWhileSaving,
-    testing::Values(KillPoint{"WritingTheFirstTemporary", "write", "playern.dat.tmp", false},
-                    KillPoint{"WritingTheLastTemporary", "write", "players2.dat.tmp", false},
-                    KillPoint{"FlushingTheLastTemporary", "fsync", "players2.dat.tmp", false},
-                    KillPoint{"CreatingTheCompleteMarker", "openat", "players.ok", false},
-                    KillPoint{"FlushingTheCompleteMarker", "fsync", "players.ok", true},
-                    KillPoint{"RenamingTheFirstFile", "rename", "playern.dat.tmp", true},
-                    KillPoint{"RenamingTheSecondFile", "rename", "players1.dat.tmp", true},
-                    KillPoint{"RenamingTheLastFile", "rename", "players2.dat.tmp", true},
-                    KillPoint{"RemovingTheMarker", "unlink", "players.ok", true}),
+    testing::Values(KillPoint{"OpeningTheJournal", "openat", "players.jnl", false, 2},
+                    KillPoint{"WritingTheJournal", "pwritev", "players.jnl", false},
+                    KillPoint{"MarkingTheNewestSave", "pwrite64", "players.jnl", false},
+                    KillPoint{"FlushingTheJournal", "fdatasync", "players.jnl", true},
+                    KillPoint{"MarkingTheSaveFlushed", "pwrite64", "players.jnl", true, 2},
+                    KillPoint{"WritingTheFirstFile", "pwrite64", "playern.dat", true},
+                    KillPoint{"WritingTheSecondFile", "pwrite64", "players1.dat", true},
+                    KillPoint{"WritingTheLastFile", "pwrite64", "players2.dat", true},
+                    KillPoint{"FlushingTheLastFile", "fdatasync", "players2.dat", true},
+                    KillPoint{"MarkingTheSaveDone", "pwrite64", "players.jnl", true, 3},
+                    KillPoint{"WritingTheJournalAgain", "pwritev", "players.jnl", false, 1, true},
+                    KillPoint{"MarkingTheNewestSaveAgain", "pwrite64", "players.jnl", false, 1, true},
+                    KillPoint{"FlushingTheJournalAgain", "fdatasync", "players.jnl", true, 1, true},
+                    KillPoint{"WritingTheSecondFileAgain", "pwrite64", "players1.dat", true, 1, true},
+                    KillPoint{"MarkingTheSaveDoneAgain", "pwrite64", "players.jnl", true, 3, true}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // A game directory's file made unreadable for the door.

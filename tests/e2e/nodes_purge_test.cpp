@@ -68,7 +68,9 @@ TEST_P(PurgeWhilePlaying, EveryPlayerKeepsTheirFilesAndThePlayersGainsAreKept) {
     EXPECT_EQ(GetName(after, slot, NameField::LastName), kept[slot - 1][1]);
     EXPECT_EQ(GetStat(after, slot, Stat::SlotNumber), slot);
     const std::string owner = kept[slot - 1][2];
-    EXPECT_EQ(jane.File(MailboxName(slot)), DosText({"letters for " + owner}));
+    // Jane and Mary read their mailboxes at log-on; Annie's waits for her.
+    if (owner == "Annie") EXPECT_EQ(jane.File(MailboxName(slot)), DosText({"letters for " + owner}));
+    else EXPECT_FALSE(jane.File(MailboxName(slot)));
     EXPECT_EQ(jane.File(IslandFileName(slot)), DosText({"islands of " + owner}));
   }
   EXPECT_TRUE(SlotIsFree(SlotOf(after, 4)));

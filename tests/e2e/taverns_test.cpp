@@ -83,6 +83,20 @@ PlayerRoster OnePlayer(int32_t gold) {
   return r;
 }
 
+// Down the cellar stairs after the password, and back up: the cellar's
+// menu is left with R; a robbery or the thug on the stairs send the player
+// back up by themselves.  Which of them the seed gives does not matter here.
+testing::AssertionResult DownTheStairsAndBackUp(Session& s) {
+  if (auto shown = s.WaitFor("you whisper to the large man."); !shown) return shown;
+  s.Type(" ");
+  for (int i = 0; i < 20; ++i) {
+    if (s.WaitFor("(H)ead towards the cellar hangout", std::chrono::milliseconds(500)))
+      return testing::AssertionSuccess();
+    s.Type(s.Screen().find("eturn upstairs") != std::string::npos ? "R" : " ");
+  }
+  return testing::AssertionFailure() << "never back up the stairs:\n" << s.Screen();
+}
+
 TEST(Taverns, ADrinkAMealAndARoomAtTheMendedNetAndTheNextDayWakesThere) {
   Session s = StartNode(GameFiles(OnePlayer(6000)), "Jane Public");
   ASSERT_TRUE(EnterToTheDocks(s));
@@ -125,8 +139,10 @@ TEST(Taverns, ADrinkAndTheLastThousandForARoomAtTheGuttedSharkAndTheNextDayWakes
   ASSERT_TRUE(Order(s, "What he dont know dont hurt em!", "W", "You gain", "(P)eak at known island locations"));
   s.Type("G");
   VISIT_STEP(s, "(H)ead towards the cellar hangout", "H");
-  VISIT_STEP(s, "Well then whats the password?", "Magpie\r");
-  VISIT_STEP(s, "The cellar is closed tonight.", " ");
+  // A wrong word at the cellar door changes nothing (the stairs below may
+  // rob a player, which this scenario does not want).
+  VISIT_STEP(s, "Well then whats the password?", "Parrot\r");
+  VISIT_STEP(s, "Get a real life LOSER! Go talk to the Bartender!", " ");
   VISIT_STEP(s, "(H)ead towards the cellar hangout", "G");
   VISIT_STEP(s, "Well, want the room or not? (y/N):", "Y");
   VISIT_STEP(s, "RETURNING YOU TO THE BBS", " ");
@@ -166,7 +182,8 @@ TEST(Taverns, TheCellarPasswordComesFromTheControlFile) {
   VISIT_STEP(s, "(P)eak at known island locations", "G");
   VISIT_STEP(s, "(H)ead towards the cellar hangout", "H");
   VISIT_STEP(s, "Well then whats the password?", "rooster\r");
-  ASSERT_TRUE(s.WaitFor("The cellar is closed tonight."));
+  ASSERT_TRUE(s.WaitFor("\"Rooster\" you whisper to the large man."));
+  ASSERT_TRUE(DownTheStairsAndBackUp(s));
   s.CloseInput();
   s.Exit();
   EXPECT_FALSE(s.File("ERROR.LOG"));

@@ -67,7 +67,7 @@ TEST(Days, ANewDayRollsTheNewsOverOnceAndPurgesTheLongGone) {
   Session s = Session::Start({.files = files, .env = kNewDayClock});
   VISIT_STEP(s, kTestTitleMark, "E");
   VISIT_STEP(s, "TEST INTRO", " ");
-  // The mailbox is shown and kept.
+  // The mailbox (moved down from M2 with its owner) is read, and so gone.
   VISIT_STEP(s, "for Jane", " ");
   VISIT_STEP(s, "Jane has gone adventuring today", " ");
   VISIT_STEP(s, "hard wood of the docks", " ");
@@ -92,7 +92,7 @@ TEST(Days, ANewDayRollsTheNewsOverOnceAndPurgesTheLongGone) {
   EXPECT_EQ(GetName(after, 2, NameField::FirstName), "Mary");
   EXPECT_EQ(GetStat(after, 2, Stat::SlotNumber), 2);
   EXPECT_TRUE(SlotIsFree(SlotOf(after, 3)));
-  EXPECT_EQ(s.File("M1.Txt"), DosText({"for Jane"}));
+  EXPECT_FALSE(s.File("M1.Txt"));
   EXPECT_EQ(s.File("M2.Txt"), DosText({"for Mark"}));
   EXPECT_EQ(s.File("I2.TXT"), DosText({"Mark's islands"}));
   EXPECT_FALSE(s.File("M3.Txt"));

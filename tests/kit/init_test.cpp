@@ -2,7 +2,12 @@
 // the ending the exit log and the board must see.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <cstdlib>
 
@@ -83,6 +88,62 @@ TEST(ResolveFileName, TheWorkingDirectoryGivesBareNames) {
   dir.Enter();
   EXPECT_EQ(ResolveFileName(".", "playern.dat"), "PLAYERN.DAT");
   EXPECT_EQ(ResolveFileName("", "players1.dat"), "players1.dat");
+}
+
+// Opening by name takes the file the resolver names, whichever spellings
+// are there: the name as given, then the same one every time among the
+// others (the capitals, when they are there).
+TEST(ResolveFileName, OpeningAndReadingTakeTheFileTheResolverNames) {
+  struct Case {
+    const char* rule;
+    std::vector<const char*> there;
+    const char* asked;
+  } cases[] = {
+      {"the name as given", {"Tnews.txt", "TNEWS.TXT"}, "Tnews.txt"},
+      {"the capitals, one spelling of two", {"TNEWS.TXT", "Tnews.Txt"}, "tnews.txt"},
+      {"neither the name nor the capitals", {"Tnews.Txt", "tNews.txt"}, "tnews.txt"},
+      {"one other spelling", {"tnews.TXT"}, "Tnews.txt"},
+      {"none at all", {"Ynews.txt"}, "Tnews.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    TempDir dir;
+    for (const char* name : c.there) dir.Write(name, name);
+    const std::string d = dir.path().string();
+    const std::string expected = ResolveFileName(d, c.asked);
+    std::string bytes, opened;
+    const bool read = ReadFileNamed(d, c.asked, bytes, &opened);
+    EXPECT_EQ(opened, expected);
+    if (std::string(c.rule) == "none at all") {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(errno, ENOENT);
+      // A file made by name gets the name as given.
+      int fd = OpenFileNamed(d, c.asked, O_WRONLY | O_CREAT, &opened);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+      EXPECT_EQ(opened, d + "/" + c.asked);
+    } else {
+      ASSERT_TRUE(read);
+      EXPECT_EQ(d + "/" + bytes, expected);   // each file holds its own name
+    }
+  }
+}
+
+TEST(ResolveFileName, AFileReadsWholeOrUpToALimit) {
+  TempDir dir;
+  std::string big(70000, 'x');
+  big[0] = 'a';
+  big.back() = 'z';
+  dir.Write("BIG.TXT", big);
+  const std::string d = dir.path().string();
+  std::string bytes;
+  ASSERT_TRUE(ReadFileNamed(d, "big.txt", bytes));
+  EXPECT_EQ(bytes, big);
+  ASSERT_TRUE(ReadFileNamed(d, "big.txt", bytes, nullptr, 512));
+  EXPECT_EQ(bytes, big.substr(0, 512));
+  std::filesystem::create_directory(dir.path() / "Sub.dat");
+  EXPECT_FALSE(ReadFileNamed(d, "sub.dat", bytes));
+  EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(DoorInit, RefusalsEndWithTheirOwnCodes) {

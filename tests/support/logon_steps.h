@@ -59,6 +59,16 @@ inline void LogOn(Session& s) {
   VISIT_STEP(s, "You have been on today.", " ");
 }
 
+// Whatever stands before the docks (the mail, the news, the wake-up),
+// however many pages it takes, then the docks.
+inline testing::AssertionResult OnToTheDocks(Session& s) {
+  for (int page = 0; page < 12; ++page) {
+    if (s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA", 300ms)) return testing::AssertionSuccess();
+    s.Type(" ");
+  }
+  return s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA");
+}
+
 // From the title screen to the docks, for a known player: the intro, the
 // log-on screens and the news, however many pages they take.
 inline testing::AssertionResult EnterToTheDocks(Session& s) {
@@ -66,11 +76,19 @@ inline testing::AssertionResult EnterToTheDocks(Session& s) {
   s.Type("E");
   if (auto r = s.WaitFor("TEST INTRO"); !r) return r;
   s.Type(" ");
-  for (int page = 0; page < 12; ++page) {
-    if (s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA", 300ms)) return testing::AssertionSuccess();
-    s.Type(" ");
-  }
-  return s.WaitFor("Gullwrack: WAREHOUSE AND DOCKS AREA");
+  return OnToTheDocks(s);
+}
+
+// From the docks back to the main street, quit there, and the door's end
+// with status 0.
+inline testing::AssertionResult QuitFromTheStreet(Session& s) {
+  s.Type("R");
+  if (auto r = s.WaitFor("Gullwrack: MAIN STREET"); !r) return r;
+  s.Type("Q");
+  if (auto r = s.WaitFor("Are you sure you want to quit for now?"); !r) return r;
+  s.Type("Y");
+  if (int code = s.Exit(); code != 0) return testing::AssertionFailure() << "exit status " << code;
+  return testing::AssertionSuccess();
 }
 
 }  // namespace e2e

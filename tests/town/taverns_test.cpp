@@ -166,9 +166,15 @@ TEST(Taverns, TheBouncerWantsThePasswordOfTheSettingInAnyCase) {
     SCOPED_TRACE(c.name);
     doorkit::DoorSettings settings;
     if (c.setting) settings.cellarPassword = c.setting;
-    Tavern t(std::string(c.typed) + "\r ", settings);
-    CellarBouncer(t.v());
-    EXPECT_EQ(t.Text().find("The cellar is closed tonight.") != std::string::npos, c.opens) << t.Text();
+    // The stairs are safe (no ambush); the cellar then runs until the keys
+    // run out.
+    Tavern t(std::string(c.typed) + "\r R", settings);
+    t.dice.Expect(5, 1);
+    try {
+      CellarBouncer(t.v());
+    } catch (const doorkit::VisitEnded&) {
+    }
+    EXPECT_EQ(t.Text().find("you whisper to the large man.") != std::string::npos, c.opens) << t.Text();
     EXPECT_EQ(t.Text().find("Get a real life LOSER!") != std::string::npos, !c.opens);
   }
 }

@@ -261,10 +261,15 @@ TEST(ChiefsHut, TheGuardSendsALevelFourExplorerAway) {
   EXPECT_THAT(rig.Text(), HasSubstr("CHIEF WOOPOM"));
 }
 
-TEST(MainStreet, TheChurchKeyDrawsTheStreetAgainInsideTheScreen) {
-  VisitRig rig("CcW");
+TEST(MainStreet, TheChurchRunsInsideTheScreenAndTheStreetIsDrawnAgain) {
+  VisitRig rig("CzdW");   // the church, a key it ignores, depart, then W
   rig.AddPlayer("Ann", "Bonny", "Annie");
   EXPECT_EQ(ShowLocation(rig.v(), L::MainStreet), 'W');
+  const std::string text = rig.Text();
+  const size_t church = text.find("Gullwrack: CHURCH");
+  ASSERT_NE(church, std::string::npos) << text;
+  EXPECT_NE(text.find("Gullwrack: CHURCH", church + 1), std::string::npos) << "z shows the church again";
+  EXPECT_NE(text.find("Gullwrack: MAIN STREET", church), std::string::npos) << "the street after D";
 }
 
 struct WakeCase {
@@ -291,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Lodging, WakeUpTest,
                          testing::Values(WakeCase{0, "WAREHOUSE AND DOCKS", L::WarehouseArea},
                                          WakeCase{1, "MENDED NET", L::MendedNet},
                                          WakeCase{2, "GUTTED SHARK", L::GuttedShark},
-                                         WakeCase{3, "ISLAND", L::WarehouseArea},
+                                         WakeCase{3, "ISLAND", L::Island},
                                          WakeCase{-1, "", L::MainGate}, WakeCase{7, "", L::MainGate}));
 
 TEST(SleepOnIsland, SetsTheLodgingToTheIsland) {

@@ -1,0 +1,301 @@
+// The mailboxes on disk: the game's own letters, letters appended whole,
+// a mailbox taken away for reading, and the lock that the writers, the
+// readers and the purge share between processes.
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "messages_fixture.h"
+
+namespace {
+
+using namespace mailtest;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+struct GameLetterCase {
+  const char* name;
+  GameLetter kind;
+  bool existed;
+  std::vector<std::string> body;   // after the recipient's handle
+};
+
+// The raider, attacker or challenger is "`%Anne" (stored, 20 characters).
+const GameLetterCase kGameLetters[] = {
+    {"raid run away", GameLetter::RaidRunAway, false,
+     {"`2Your Island has been attacked by `7" + Stored("`%Anne"), Stored("`%Anne") + "`2 Ran away! `7"}},
+    {"raid won, mailbox new", GameLetter::RaidWon, false,
+     {Stored("`%Anne") + "`2 attempted to attack your island.", Stored("`%Anne") + "`2 defeated you on your island!"}},
+    {"raid won, mailbox there", GameLetter::RaidWon, true,
+     {Stored("`%Anne") + "`2 attempted to attack your island.",
+      Stored("`%Anne") + "`2 has defeated you on your island!"}},
+    {"slain", GameLetter::Slain, false, {"`2You have Been `@Slain `2By `7" + Stored("`%Anne")}},
+    {"attack run away", GameLetter::AttackRunAway, false,
+     {"`%Anne `2attempted to `@Kill `2you!", "`%Anne `@Ran `2away!"}},
+    {"duel lost", GameLetter::DuelLost, false, {"`2You have been `@Bested `2in a `@Duel `2by `7`%Anne`2!"}},
+    {"duel run away", GameLetter::DuelRunAway, false,
+     {"`2ou have been `@challenged `2by `%Anne`2 to a `@Duel`2!", "`2`%Anne `@Ran `2away!"}},
+};
+
+TEST(GameLetters, EachKindAsTheRecipientFindsIt) {
+  for (const GameLetterCase& c : kGameLetters) {
+    Post post;
+    if (c.existed) post.WriteMailbox(kMark, PlayerLetter({"an older letter"}, "Bess"));
+    SendGameLetter(post.v(), kMark, c.kind, Stored("`%Anne"));
+    std::vector<std::string> expected = Join({Stored("Mark")}, c.body);
+    expected.push_back("`2END");
+    expected.push_back("COMPUTER");
+    std::vector<std::string> lines = post.Mailbox(kMark);
+    if (c.existed) lines.erase(lines.begin(), lines.begin() + 4);
+    EXPECT_THAT(lines, ElementsAreArray(expected)) << c.name;
+  }
+}
+
+TEST(GameLetters, AHandleGivenTrimmedIsWrittenAsStored) {
+  Post post;
+  SendGameLetter(post.v(), kMark, GameLetter::Slain, "`%Anne");
+  EXPECT_EQ(post.Mailbox(kMark)[1], "`2You have Been `@Slain `2By `7" + Stored("`%Anne"));
+}
+
+TEST(Letters, ALetterFollowsItsRecipientToHisSlotOnDisk) {
+  Post post;
+  // Another node purged Anne meanwhile: Mark and Bess moved down a slot,
+  // but this visit's roster still has them where they were.
+  PlayerRoster disk = post.v().roster;
+  RemovePlayer(".", disk, kAnne);
+  WriteRosterFiles(".", disk);
+  SendGameLetter(post.v(), kMark, GameLetter::Slain, "Bess");
+  EXPECT_EQ(post.Mailbox(1).front(), Stored("Mark"));
+  EXPECT_FALSE(post.HasMailbox(kMark)) << "Bess's mailbox now";
+  // A player no longer on the roster gets nothing.
+  SendGameLetter(post.v(), kAnne, GameLetter::Slain, "Bess");
+  EXPECT_EQ(post.Mailbox(1).size(), 4u);
+  EXPECT_FALSE(post.HasMailbox(3));
+}
+
+TEST(Letters, ATypedTerminatorIsStoredSoThatItEndsNothing) {
+  EXPECT_EQ(SafeBodyLine("`2END"), "`2END`");
+  for (const char* kept : {"`2END ", "`2end", "END", "`2ENDS", "COMPUTER", "-EMark"}) EXPECT_EQ(SafeBodyLine(kept), kept);
+  // It shows as the terminator would: "END" in colour 2.
+  consoletest::ConsoleVisit shown;
+  WriteColoured(shown.v(), SafeBodyLine("`2END"));
+  EXPECT_THAT(shown.Screen().runs, ElementsAre(consoletest::ColourRun{2, "END"}));
+}
+
+TEST(Letters, AppendSaysWhetherTheMailboxWasThereAndKeepsWhatItHeld) {
+  Post post;
+  EXPECT_FALSE(AppendLetter(kMark, {"one", "`2END", "COMPUTER"}));
+  EXPECT_TRUE(AppendLetter(kMark, {"two", "`2END", "COMPUTER"}));
+  EXPECT_EQ(post.dir.Read(MailboxName(kMark)), "one\r\n`2END\r\nCOMPUTER\r\ntwo\r\n`2END\r\nCOMPUTER\r\n");
+}
+
+TEST(Letters, AMailboxInAnotherCaseIsTheSameMailbox) {
+  Post post;
+  post.dir.Write("m2.txt", "old\r\n`2END\r\nCOMPUTER\r\n");
+  EXPECT_TRUE(AppendLetter(kMark, {"new", "`2END", "COMPUTER"}));
+  EXPECT_EQ(post.dir.Read("m2.txt"), "old\r\n`2END\r\nCOMPUTER\r\nnew\r\n`2END\r\nCOMPUTER\r\n");
+}
+
+TEST(Letters, ATakenMailboxLeavesRoomForTheNextLetters) {
+  Post post;
+  EXPECT_FALSE(TakeMailbox(kMark));
+  AppendLetter(kMark, {"first", "`2END", "COMPUTER"});
+  std::optional<std::string> taken = TakeMailbox(kMark);
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(post.HasMailbox(kMark));
+  EXPECT_FALSE(AppendLetter(kMark, {"second", "`2END", "COMPUTER"}));
+  std::ifstream in(*taken, std::ios::binary);
+  std::stringstream copy;
+  copy << in.rdbuf();
+  EXPECT_EQ(copy.str(), "first\r\n`2END\r\nCOMPUTER\r\n");
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("second", "`2END", "COMPUTER"));
+}
+
+// ---------------------------------------------------------------- between processes
+
+// Runs `body` in a child process; gives its pid.
+template <class Fn>
+pid_t Child(Fn body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      body();
+    } catch (...) {
+      code = 3;
+    }
+    ::_exit(code);
+  }
+  return pid;
+}
+
+bool Exited(pid_t pid) {
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
+  Post post;
+  constexpr int kEach = 400;
+  auto writer = [](const std::string& who) {
+    for (int i = 0; i < kEach; ++i) {
+      std::vector<std::string> letter;
+      for (int l = 0; l < 1 + i % 7; ++l) letter.push_back(who + " " + std::to_string(i) + " line " + std::to_string(l));
+      letter.push_back("`2END");
+      letter.push_back(who);
+      AppendLetter(kMark, letter);
+    }
+  };
+  pid_t a = Child([&] { writer("A"); });
+  pid_t b = Child([&] { writer("B"); });
+
+  // The reader takes the mailbox away again and again while they write.
+  std::map<std::string, int> seen;   // "A 17" -> times
+  int broken = 0;
+  auto read = [&](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> body;
+    std::string line;
+    while (ReadMailLine(in, line)) {
+      if (line != "`2END") {
+        body.push_back(line);
+        continue;
+      }
+      std::string address;
+      if (!ReadMailLine(in, address) || body.empty()) {
+        ++broken;
+        break;
+      }
+      std::istringstream first(body.front());
+      std::string who, number;
+      first >> who >> number;
+      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        ++broken;
+        body.clear();
+        continue;
+      }
+      const int i = std::stoi(number);
+      bool whole = who == address && static_cast<int>(body.size()) == 1 + i % 7;
+      for (size_t l = 0; whole && l < body.size(); ++l)
+        whole = body[l] == who + " " + number + " line " + std::to_string(l);
+      if (!whole) ++broken;
+      ++seen[who + " " + number];
+      body.clear();
+    }
+    if (!body.empty()) ++broken;
+    std::remove(path.c_str());
+  };
+  int takes = 0;
+  for (bool writing = true; writing;) {
+    int status = 0;
+    writing = ::waitpid(a, &status, WNOHANG) == 0 || ::waitpid(b, &status, WNOHANG) == 0;
+    if (std::optional<std::string> taken = TakeMailbox(kMark)) {
+      read(*taken);
+      ++takes;
+    }
+  }
+  (void)Exited(a);
+  (void)Exited(b);
+  if (std::optional<std::string> taken = TakeMailbox(kMark)) read(*taken);
+
+  EXPECT_EQ(broken, 0);
+  EXPECT_EQ(seen.size(), static_cast<size_t>(2 * kEach));
+  for (const auto& [letter, times] : seen) EXPECT_EQ(times, 1) << letter;
+  EXPECT_GT(takes, 1) << "the reader never met the writers";
+}
+
+// The number of processes queued for a flock on the file with `inode`, as
+// /proc/locks lists them.
+int FlockWaiters(ino_t inode) {
+  std::ifstream in("/proc/locks");
+  int waiters = 0;
+  const std::string suffix = ":" + std::to_string(inode);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("-> FLOCK") == std::string::npos) continue;
+    std::istringstream fields(line);
+    for (std::string f; fields >> f;)
+      if (f.size() > suffix.size() && f.ends_with(suffix) && std::count(f.begin(), f.end(), ':') == 2) ++waiters;
+  }
+  return waiters;
+}
+
+bool WaitForWaiter(const std::string& lockFile) {
+  struct stat st {};
+  if (::stat(lockFile.c_str(), &st) != 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (FlockWaiters(st.st_ino) < 1) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// A child process that runs `body` once told to go: it is started before
+// the test takes a lock, so that it does not inherit the lock's descriptor
+// (which would keep the lock held after the test lets it go).
+struct Held {
+  int go[2] = {-1, -1};
+  pid_t pid = 0;
+  template <class Fn>
+  explicit Held(Fn body) {
+    if (::pipe(go) != 0) return;
+    pid = Child([&] {
+      ::close(go[1]);
+      char c;
+      if (::read(go[0], &c, 1) != 1) throw 1;
+      body();
+    });
+    ::close(go[0]);
+  }
+  void Go() {
+    (void)!::write(go[1], "g", 1);
+    ::close(go[1]);
+  }
+};
+
+TEST(Purge, RemovingAPlayerWaitsForTheMailboxesItMoves) {
+  Post post;
+  post.WriteMailbox(kAnne, {"for Anne", "`2END", "COMPUTER"});
+  post.WriteMailbox(kMark, {"for Mark", "`2END", "COMPUTER"});
+  Held purge([] {
+    PlayerRoster r = BlankRoster();
+    SlotOf(r, 1) = NewPlayerSlot(1, "Ann", "Bonny", "ENGLISH", "`%Anne", 1, 500);
+    SlotOf(r, 2) = NewPlayerSlot(2, "Mary", "Read", "ENGLISH", "Mark", 0, 500);
+    RemovePlayer(".", r, 1);
+  });
+  {
+    MailboxLock held(".", kMark);   // a letter being appended to Mark's mailbox
+    purge.Go();
+    ASSERT_TRUE(WaitForWaiter(MailboxLockName(kMark)));
+    // Anne's mailbox is gone, Mark's waits for the lock.
+    EXPECT_FALSE(post.HasMailbox(kAnne));
+    EXPECT_THAT(post.Mailbox(kMark), ElementsAre("for Mark", "`2END", "COMPUTER"));
+  }
+  ASSERT_TRUE(Exited(purge.pid));
+  EXPECT_THAT(post.Mailbox(kAnne), ElementsAre("for Mark", "`2END", "COMPUTER"));
+  EXPECT_FALSE(post.HasMailbox(kMark));
+}
+
+TEST(Purge, DeletingASlotsFilesWaitsForItsMailbox) {
+  Post post;
+  post.WriteMailbox(kBess, {"for Bess", "`2END", "COMPUTER"});
+  Held purge([] { DeleteSlotFiles(".", kBess); });
+  {
+    MailboxLock held(".", kBess);
+    purge.Go();
+    ASSERT_TRUE(WaitForWaiter(MailboxLockName(kBess)));
+    EXPECT_TRUE(post.HasMailbox(kBess));
+  }
+  ASSERT_TRUE(Exited(purge.pid));
+  EXPECT_FALSE(post.HasMailbox(kBess));
+}
+
+}  // namespace
