@@ -49,6 +49,7 @@ def teskcfg_screen():
 
     c.put(7, 12, '\u2500' * 55, 2)
     menu_line(c, 9, 20, '1', 'Configure the door  (THETESK.CTL, Tesk.bat, tesk.sh)')
+    menu_line(c, 10, 20, '2', 'Edit the players    (gold, levels, names, delete)')
     menu_line(c, 11, 20, '3', 'Reset the game      (players, news, island locations)')
     c.put(13, 20, '(', 7)
     c.put(13, 21, '4', 10)
@@ -57,7 +58,7 @@ def teskcfg_screen():
     c.put(13, 29, ')', 7)
     c.put(13, 31, 'Quit', 2)
     c.put(15, 12, '\u2500' * 55, 2)
-    c.put(16, 20, 'Press 1, 3, 4 or Q', 6)
+    c.put(16, 20, 'Press 1, 2, 3, 4 or Q', 6)
     return c.encode()
 
 

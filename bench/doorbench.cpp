@@ -1,11 +1,14 @@
 // doorbench: how long the door takes from start to the title screen and out
 // on Q, against /bin/true started the same way in the same run, and what
-// each key of a long scripted input costs.
+// each key of a long scripted input costs; then the front door (thetesk /T):
+// from its start to listening, and one telnet call from the connection to
+// the title screen and out on Q, beside the drop-file start.
 //
 //   doorbench DOOR GAMEDIR [runs]
 //
-// GAMEDIR holds a THETESK.CTL for DOOR.SYS and the drop file (run.sh makes
-// one).  Each run starts the program with its standard input and output on
+// GAMEDIR holds a THETESK.CTL for DOOR.SYS and the drop file, and a
+// THETESKF.CTL for the front door on a port of the system's choosing
+// (run.sh makes them).  Each run starts the program with its standard input and output on
 // pipes, as a board does; the keys are written at once and the output is
 // read to its end.  Runs alternate between the programs so that whatever
 // else the machine does falls on both alike; the figures are medians.
@@ -14,8 +17,12 @@
 // title screen (the ANSI of Enter.tsk) and end with "Normal Termination", so
 // that a door which stops early on a bad game directory cannot pass for a
 // fast one.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +102,98 @@ double RunOnce(const std::string& program, const std::vector<std::string>& args,
   return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? micros : -1;
 }
 
+double MicrosSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Reads `fd` until `text` has arrived (true) or the input ends or 20 s pass.
+bool ReadUntil(int fd, std::string& seen, const std::string& text) {
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  char buffer[65536];
+  while (seen.find(text) == std::string::npos) {
+    if (Clock::now() > deadline) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0) continue;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The front door running in GAMEDIR, its standard output on a pipe.
+struct FrontDoor {
+  pid_t pid = -1;
+  int out = -1;
+  int port = 0;
+};
+
+// Starts the front door; the time to its "listening" line in microseconds,
+// or negative.
+double StartFrontDoor(const std::string& door, const std::string& dir, FrontDoor& f) {
+  f = FrontDoor{};
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  std::string program = door, listen = "/T", control = "/MF";
+  char* argv[] = {program.data(), listen.data(), control.data(), nullptr};
+  const auto start = Clock::now();
+  f.pid = fork();
+  if (f.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(out[1], 1);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 2);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(out[1]);
+  f.out = out[0];
+  std::string seen;
+  if (!ReadUntil(f.out, seen, " for up to ")) return -1;   // the caller stops it all the same
+  const double micros = MicrosSince(start);
+  const size_t colon = seen.find("127.0.0.1:");
+  if (colon == std::string::npos) return -1;
+  f.port = std::atoi(seen.c_str() + colon + 10);
+  return micros;
+}
+
+// Stops it as a sysop does; true when it ended with status 0.
+bool StopFrontDoor(FrontDoor& f) {
+  kill(f.pid, SIGTERM);
+  int status = 0;
+  waitpid(f.pid, &status, 0);
+  close(f.out);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One caller: connect, give the name, see the title screen, Q, and the
+// door's end.  Microseconds, or negative.
+double FrontDoorCall(int port, std::string* output = nullptr) {
+  const auto start = Clock::now();
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::string seen;
+  // What a telnet client answers to the door's offer: its window size.
+  const std::string window("\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 12);
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            write(fd, window.data(), window.size()) == static_cast<ssize_t>(window.size()) &&
+            ReadUntil(fd, seen, "first and last name: ") && write(fd, "Jane Public\r", 12) == 12 &&
+            ReadUntil(fd, seen, "Make your choice") && write(fd, "Q", 1) == 1 && ReadUntil(fd, seen, "Normal Termination");
+  // The door closes the connection at its end.
+  char buffer[4096];
+  while (ok && read(fd, buffer, sizeof buffer) > 0) {
+  }
+  close(fd);
+  if (output) *output = seen;
+  return ok ? MicrosSince(start) : -1;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -164,5 +263,43 @@ int main(int argc, char** argv) {
   std::printf("ratio of medians          %.2f\n", doorMedian / trueMedian);
   std::printf("door with %d keys median  %.0f us\n", kKeys, keyedMedian);
   std::printf("cost per key              %.3f us\n", (keyedMedian - doorMedian) / kKeys);
+
+  // The front door: its start, and one call after another on a node, each
+  // paired with a drop-file start so that the two meet the same machine.
+  FrontDoor front;
+  std::string output;
+  const bool started = StartFrontDoor(door, dir, front) >= 0;
+  const bool called = started && FrontDoorCall(front.port, &output) >= 0;
+  if (front.pid > 0 && !StopFrontDoor(front)) {
+    std::fprintf(stderr, "doorbench: the front door did not stop with status 0 on SIGTERM\n");
+    return 1;
+  }
+  if (!called) {
+    std::fprintf(stderr, "doorbench: the front door did not listen, take a call and stop; the call saw:\n%s\n",
+                 output.c_str());
+    return 1;
+  }
+  std::vector<double> listening, calls, paired;
+  const int frontRuns = std::max(5, runs / 4);
+  for (int i = 0; i < frontRuns; ++i) {
+    const double l = StartFrontDoor(door, dir, front);
+    const double c = l < 0 ? -1 : FrontDoorCall(front.port);
+    const bool stopped = front.pid > 0 && StopFrontDoor(front);
+    const double d = RunOnce(door, doorArgs, dir, "Q");
+    if (!stopped || l < 0 || c < 0 || d < 0) {
+      std::fprintf(stderr, "doorbench: a front-door run failed\n");
+      return 1;
+    }
+    listening.push_back(l);
+    calls.push_back(c);
+    paired.push_back(d);
+  }
+  const double callMedian = Median(calls);
+  const double pairedMedian = Median(paired);
+  std::printf("front door runs           %d\n", frontRuns);
+  std::printf("front door start median   %.0f us (to listening)\n", Median(listening));
+  std::printf("telnet call-to-Q median   %.0f us (connect, name, title, Q)\n", callMedian);
+  std::printf("drop-file start, paired   %.0f us\n", pairedMedian);
+  std::printf("ratio call / drop file    %.2f\n", callMedian / pairedMedian);
   return 0;
 }

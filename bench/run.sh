@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The start-up benchmark: the door from start to the title screen and out on
 # Q (a DOOR.SYS game directory, stdin and stdout on pipes), against /bin/true
-# in the same run, and the cost per key of 20,000 ignored keys at the title.
+# in the same run, and the cost per key of 20,000 ignored keys at the title;
+# then the front door (thetesk /T): its start to listening, and a telnet
+# call from the connection to the title and out on Q, beside a drop-file
+# start in the same rounds.
 #
 # Usage: bench/run.sh [runs]
 #   runs        pairs of start-up runs (default 200; at least 5)
@@ -39,6 +42,8 @@ g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/doorbench.cpp" -o "$build/bench/do
 dir=$(mktemp -d /tmp/tesk-bench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 printf 'BBSTYPE DOORSYS\r\n' >"$dir/THETESK.CTL"
+# The front door's own (thetesk /T /MF): any free port on 127.0.0.1.
+printf 'BBSTYPE DOOR32\r\nLISTENPORT 0\r\nLISTENNODES 2\r\n' >"$dir/THETESKF.CTL"
 cp "$repo/tests/fixtures/dropfiles/doorsys/DOOR.SYS" "$dir/"
 for f in "$repo"/assets/*.tsk "$repo"/assets/*.TSK; do
   [ -f "$f" ] && cp "$f" "$dir/"

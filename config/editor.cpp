@@ -1,7 +1,7 @@
 // The main menu, the edit screen with its menus, and the save.
 //
 // The main menu is the screen file TESKCFG.TSK with the keys 1 (configure),
-// 3 (reset) and 4 or Q (quit).  Configure reads THETESK.CTL and Tesk.bat
+// 2 (the player editor), 3 (reset) and 4 or Q (quit).  Configure reads THETESK.CTL and Tesk.bat
 // (creating a first Tesk.bat when there is none), shows the ten values on
 // the edit screen, and on Q writes the control file, Tesk.bat and tesk.sh.
 // The menus are tables of key, line and value, drawn by one function.
@@ -367,9 +367,11 @@ void MainMenu(doorkit::Door& door, const std::string& dir) {
     door.ClearScreen();
     door.ShowScreenFile(screen);
     char key = 0;
-    while (key != '1' && key != '3' && key != '4' && key != 'Q' && key != 'q') key = door.WaitKey();
+    while (key != '1' && key != '2' && key != '3' && key != '4' && key != 'Q' && key != 'q') key = door.WaitKey();
     if (key == '1') {
       Configure(door, dir);
+    } else if (key == '2') {
+      PlayerEditor(door, dir);
     } else if (key == '3') {
       ResetGame(door, dir);
     } else {

@@ -15,6 +15,7 @@
 //   files.cpp      reading, rewriting and deleting files of the game directory
 //   editor.cpp     the main menu, the edit screen and its menus, the save
 //   reset.cpp      the game reset
+//   players.cpp    the player editor
 #pragma once
 
 #include <array>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "doorkit/doorkit.h"
+#include "shared/roster.h"
 
 namespace teskcfg {
 
@@ -153,5 +155,45 @@ void Configure(doorkit::Door& door, const std::string& dir);
 
 // The two confirmations and the deletion of tesk::ResetFileNames().
 void ResetGame(doorkit::Door& door, const std::string& dir);
+
+// ---------------------------------------------------------------- players.cpp
+
+// A field of a player the editor changes, with its range where it is a
+// number (hit points: 0 to the player's maximum).
+struct PlayerField {
+  enum class Kind { Handle, Name, Text, Purse, Level, HitPoints, Stat };
+  char key;
+  std::string_view label;
+  Kind kind;
+  NameField name{};
+  Stat stat{};
+  Purse purse{};
+  int64_t low = 0;
+  int64_t high = 0;
+  std::string_view hint;   // what the numbers mean, shown at the entry
+};
+// Handle, first and last name, gold, experience, level (the title follows
+// it), hit points, the dead and slain-today flags, lodging, ship, island.
+[[nodiscard]] const std::vector<PlayerField>& PlayerFields();
+// A field's value as the editor shows it.
+[[nodiscard]] std::string PlayerFieldValue(const PlayerRoster& r, int slot, const PlayerField& field);
+// Puts the typed value into the player in `slot` of `now`: empty, or why it
+// was refused (a number's range, a handle another player of `disk` holds
+// or the island's people's, a name too long).  Nothing changes when refused.
+[[nodiscard]] std::string ApplyPlayerField(PlayerRoster& now, int slot, const PlayerField& field,
+                                           std::string_view typed, const PlayerRoster& disk);
+// Commits one field of the player `slot` of `loaded` (the roster the editor
+// showed) under the roster lock, against the roster on disk, through the
+// door's merging save.  `loaded` becomes the roster as saved and `slot` the
+// player's slot in it (0 when the player has gone).  Gives "" or why
+// nothing was written.
+[[nodiscard]] std::string CommitPlayerEdit(const std::string& dir, PlayerRoster& loaded, int& slot,
+                                           const PlayerField& field, std::string_view typed);
+// Removes the player under the roster lock as the purge does: the later
+// players and their mailboxes and island files move down a slot.  Refused
+// while the player is playing.
+[[nodiscard]] std::string DeleteRosterPlayer(const std::string& dir, PlayerRoster& loaded, int slot);
+// The list, one player's screen, the edits and the deletion.
+void PlayerEditor(doorkit::Door& door, const std::string& dir);
 
 }  // namespace teskcfg

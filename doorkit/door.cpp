@@ -412,6 +412,10 @@ Door::Door(std::unique_ptr<Line> line, DoorSettings settings, CallerInfo caller,
   if (d.settings.maxTime > 0 && (minutes < 0 || d.settings.maxTime < minutes)) minutes = d.settings.maxTime;
   if (int64_t s = DoorEnvSeconds("TESK_MINUTE_SECONDS")) d.minuteMs = s * 1000;
   if (minutes > 0) d.limitMs = minutes * d.minuteMs;
+  if (d.settings.idleMinutes > 0) {
+    d.idleLimitMs = int64_t{d.settings.idleMinutes} * 60000;
+    d.idleWarnMs = d.idleLimitMs > 120000 ? d.idleLimitMs - 60000 : d.idleLimitMs / 2;
+  }
   if (int64_t s = DoorEnvSeconds("TESK_IDLE_SECONDS")) {
     d.idleLimitMs = s * 1000;
     d.idleWarnMs = d.idleLimitMs > 120000 ? d.idleLimitMs - 60000 : d.idleLimitMs / 2;

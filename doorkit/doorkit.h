@@ -18,6 +18,7 @@
 //                    raw terminal mode, the ending signals
 //   door.cpp         Door: output, input, watches, status line
 //   names.cpp        ResolveFileName, OpenFileNamed, ReadFileNamed
+//   frontdoor.cpp    the front door: telnet callers without a board
 //   init.cpp         DoorInit, OpenLocalConsole
 //
 // Environment variables read by the kit are for tests only (a caller cannot
@@ -38,6 +39,8 @@
 
 #include "shared/controlfile.h"
 #include "doorkit/dropfiles.h"
+
+#include <sys/socket.h>
 
 struct termios;   // <termios.h>, kept out of the header
 
@@ -135,7 +138,8 @@ std::string Utf8ToCp437(std::string_view utf8);
 // ---------------------------------------------------------------- telnet.cpp
 
 // The state of the telnet conversation on the caller's socket.  We offer to
-// echo and to suppress go-ahead, accept binary transmission when asked, and
+// echo and to suppress go-ahead, accept binary transmission when asked, take
+// the caller's window size (NAWS) where the front door asked for it, and
 // refuse every other option; an answer is sent only when an option really
 // changes, so two sides can never loop on each other.
 struct TelnetState {
@@ -145,10 +149,19 @@ struct TelnetState {
   bool afterCr = false;         // a CR came: a LF or NUL right after it is the same Enter
   std::array<bool, 256> ours{};     // options we perform
   std::array<bool, 256> theirs{};   // options the other side performs
+  bool windowSize = false;      // NAWS is welcome (the front door asks for it)
+  std::string sub;              // the subnegotiation being read, at most kTelnetSubBytes
+  int width = 0;                // the caller's window, once it sent its size (NAWS)
+  int height = 0;
 };
+inline constexpr size_t kTelnetSubBytes = 64;
 
 // What we say first: WILL ECHO, WILL SUPPRESS-GO-AHEAD.
 std::string TelnetOffer(TelnetState& state);
+// What the front door says first, to a client that has negotiated nothing
+// yet: the offer above, WILL and DO BINARY (CP437 is 8-bit), DO
+// SUPPRESS-GO-AHEAD, and DO NAWS (the window size).
+std::string TelnetFrontDoorOffer(TelnetState& state);
 // Takes bytes from the wire: the caller's data bytes are appended to `data`
 // (commands and subnegotiations stripped, a doubled 0xFF made single, CR LF
 // and CR NUL made a single CR), the answers to negotiation to `replies`.
@@ -227,6 +240,9 @@ bool IsOpenSocket(long fd);
 void WatchEndSignals();
 int EndSignalFd();          // readable once an ending signal came; -1 before WatchEndSignals
 bool EndSignalRaised();
+// In a process just forked from one that watches: a pipe and a flag of its
+// own, so that an ending signal to one of them ends only that one.
+void RenewEndSignals();
 
 // A line in memory, for tests: scripted input, captured output.  When the
 // script runs out, a read behaves as a dropped carrier.
@@ -323,6 +339,44 @@ class Door {
   std::unique_ptr<Impl> impl_;
 };
 
+// ---------------------------------------------------------------- frontdoor.cpp
+
+// The visit of one front-door caller, in that caller's own process: `open`
+// gives the caller's door (it may throw VisitEnded as DoorInit does).
+// Returns the process status.
+using FrontDoorVisit = std::function<int(const std::function<std::unique_ptr<Door>()>& open)>;
+
+// True when the command line asks for the front door (/T).
+bool WantsFrontDoor(int argc, char** argv);
+// The front door: reads the switches and the control file as DoorInit
+// does, listens on LISTENADDRESS and LISTENPORT, and runs `visit` for each
+// caller in a process of its own on the lowest free node up to
+// LISTENNODES.  Returns when an ending signal stops it: 0, or 1 when it
+// could not start (the reason on standard error).
+int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, const FrontDoorVisit& visit);
+
+// A numeric IPv4 or IPv6 address with the port; nothing for anything else
+// (a host name is never looked up: the door listens where it is told).
+struct ListenAddress {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+};
+std::optional<ListenAddress> ParseListenAddress(const std::string& text, uint16_t port);
+// A caller's typed name: letters, digits, blanks and . - ' _, at least one
+// letter or digit.
+bool IsCallerName(std::string_view typed);
+// The DOOR32.SYS a front-door caller's visit reads: comm type 2 on
+// `socketFd`, ANSI, the minutes left and the node.
+std::string FrontDoorDropFile(int node, int minutes, int socketFd, const std::string& name);
+
+// The password file of LISTENPASSWORDS: one line per caller, the upper-case
+// "FIRST LAST", a tab, and the password's salted yescrypt hash; never the
+// password itself.
+std::string HashPassword(std::string_view password);   // empty when the system cannot hash
+bool CheckPassword(std::string_view password, const std::string& hash);
+std::optional<std::string> FindPasswordHash(std::string_view fileText, const std::string& first,
+                                            const std::string& last);
+
 // ---------------------------------------------------------------- init.cpp
 
 // The exit codes of DoorInit's own refusals (beside the drop-file codes of
@@ -339,6 +393,12 @@ constexpr int kExitSerialDevice = 43;
 // switch, a missing drop file) throw VisitEnded with the right exit code
 // after writing their message to the local screen.
 std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& controlFileName);
+// DoorInit's first half: the switches and the control file (and /L), with
+// the same messages and endings.
+DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlFileName);
+// DoorInit's second half: the caller from a drop file's bytes (`found`
+// names it in messages), then the line the drop file says.
+std::unique_ptr<Door> OpenDropFileDoor(DoorSettings settings, const std::string& found, const std::string& bytes);
 
 // A local console with no drop file and no control file: for teskcfg.
 std::unique_ptr<Door> OpenLocalConsole();

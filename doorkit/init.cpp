@@ -145,7 +145,7 @@ void InitLocalLogOn(Door& door) {
 
 }  // namespace
 
-std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& controlFileName) {
+DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlFileName) {
   InitStandardDescriptors();
   WatchEndSignals();
   DoorSettings settings;
@@ -170,6 +170,11 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
     throw VisitEnded(0).withProcessStatus(1);
   }
   if (settings.forceLocal) settings.dropType = DropType::Local;
+  return settings;
+}
+
+std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& controlFileName) {
+  DoorSettings settings = ReadDoorSettings(argc, argv, controlFileName);
 
   if (settings.dropType == DropType::Local) {
     CallerInfo caller;
@@ -201,6 +206,10 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
             " in " + InitShownDirectory(settings.dropDirectory));
     throw VisitEnded(MissingDropFileExitCode(settings.dropType));
   }
+  return OpenDropFileDoor(std::move(settings), found, bytes);
+}
+
+std::unique_ptr<Door> OpenDropFileDoor(DoorSettings settings, const std::string& found, const std::string& bytes) {
   std::optional<CallerInfo> parsed = ParseDropFile(settings.dropType, bytes, settings);
   if (!parsed) {
     InitSay("ERROR: The drop file " + found + " does not name the caller (it is damaged, or the names are blank).");

@@ -334,6 +334,15 @@ void WatchEndSignals() {
   ::sigaction(SIGPIPE, &ign, nullptr);
 }
 
+void RenewEndSignals() {
+  for (int& fd : gLineSignalPipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  gLineEndSignal = 0;
+  WatchEndSignals();
+}
+
 int EndSignalFd() { return gLineSignalPipe[0]; }
 bool EndSignalRaised() { return gLineEndSignal != 0; }
 

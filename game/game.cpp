@@ -12,6 +12,8 @@
 #include <stdexcept>
 
 #include "game/console/console.h"
+#include "game/bulletins.h"
+#include "game/doorlog.h"
 #include "game/visit.h"
 
 namespace {
@@ -72,7 +74,10 @@ char TitleScreen(Visit& v, const VisitStep& showPlayerList) {
 int EndVisit(Visit& v, const doorkit::VisitEnded& how, const EndVisitOptions& options) {
   ExitLog(&v.door, GameKitEnding(how) ? doorkit::VisitEnded(0) : how, options.log);
   int status = GameStatus(how);
-  if (!v.entered) return status;
+  if (!v.entered) {
+    DoorLogEvent(v, "end", DoorLogEnding(how), options.log.directory);
+    return status;
+  }
   try {
     if (options.save) options.save(v);
     else SaveVisit(v);
@@ -83,7 +88,12 @@ int EndVisit(Visit& v, const doorkit::VisitEnded& how, const EndVisitOptions& op
     ExitLog(&v.door, failed, options.log);
     int failedStatus = failed.processStatus();
     if (failedStatus != 0) status = failedStatus;
+    DoorLogEvent(v, "end", DoorLogEnding(how) + ", then the save failed: " + DoorLogEnding(failed),
+                 options.log.directory);
+    return status;
   }
+  (void)BulletinsAfterVisit(v, options.log.directory);
+  DoorLogEvent(v, "end", DoorLogEnding(how), options.log.directory);
   return status;
 }
 
@@ -107,6 +117,7 @@ int RunGameWith(const GameRun& run) {
   std::optional<doorkit::VisitEnded> ending;
   try {
     GameStart(visit);
+    DoorLogEvent(visit, "start", DoorLogLineKind(*door), run.directory);
     LoadRoster(visit);   // the roster and the player count, before the title screen
     if (TitleScreen(visit, run.showPlayerList) == 'E') {
       if (run.play) run.play(visit);

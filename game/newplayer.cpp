@@ -23,15 +23,9 @@
 #include "game/console/console.h"
 #include "game/messages/messages.h"
 #include "game/visit.h"
+#include "shared/handles.h"
 
 namespace {
-
-constexpr std::string_view kReservedHandles[] = {
-    "SHARKY",          "RIDEV IVERID EDURORO", "DP ZAVURED",     "D P ZAVURED",   "D.P. ZAVURED",
-    "SHARKEY",         "SHARKY HIMSELF",       "SHARKEY HIMSELF", "ZARER ZAVURED", "RUVOVO ZAVURED",
-    "DP. ZAVURED",     "MR. ZAVURED",          "MR ZAVURED",     "MRS. ZAVURED",  "MRS ZAVURED",
-    "CAPTAIN ZAVURED", "CAPT. ZAVURED",        "KELBO QUASTELL", "MIRELL QUASTELL", "ZAVURED",
-};
 
 // The Black Isle's ruler in a new game, as the handle screen writes it.
 constexpr std::string_view kFirstRuler = "Captian Death";
@@ -111,13 +105,10 @@ void NewPlayerRaise(PlayerRoster& r, int slot, std::initializer_list<Stat> field
 
 }  // namespace
 
-std::string NormaliseName(std::string_view name) { return UpperText(TrimRight(StripCodes(name))); }
+// The rules are shared/handles.h's, which teskcfg's player editor keeps too.
+std::string NormaliseName(std::string_view name) { return tesk::NormaliseHandle(name); }
 
-bool IsReservedHandle(std::string_view normalised) {
-  for (std::string_view reserved : kReservedHandles)
-    if (normalised == reserved) return true;
-  return false;
-}
+bool IsReservedHandle(std::string_view normalised) { return tesk::IsReservedHandle(normalised); }
 
 int PrivilegedCaller(Visit& v) {
   std::string first = UpperText(TrimRight(v.firstName));

@@ -154,6 +154,13 @@ struct RankedPlayer {
 // Selection sort into ascending experience; a later position replaces the
 // candidate only when strictly smaller.
 void SortByExperience(std::vector<RankedPlayer>& players);
+// Slots 1..count as the player list ranks them, highest experience first
+// (SortByExperience, read from its end).
+[[nodiscard]] std::vector<RankedPlayer> RankPlayers(const PlayerRoster& roster, int count);
+// The list's column heading and its rows; `paged` pauses every twenty rows.
+// The bulletins write the same rows unpaged.
+void WriteRankingHeading(Visit& v);
+void WriteRankingRows(Visit& v, const std::vector<RankedPlayer>& players, bool paged);
 void ListPlayers(Visit& v, int count);
 void ListPlayers(Visit& v);
 

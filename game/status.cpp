@@ -7,6 +7,8 @@
 // columns as a plain one.
 #include "game/play.h"
 
+#include <algorithm>
+
 #include "game/console/console.h"
 #include "game/visit.h"
 
@@ -138,39 +140,49 @@ void SortByExperience(std::vector<RankedPlayer>& players) {
   }
 }
 
-void ListPlayers(Visit& v, int count) {
-  SpacedHeader(v, "LIST PLAYERS");
-  v.door.SetColour(2);
-  WriteColouredLine(v, "       The following people are also here exploring the island: ");
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "`2       NAME:                    LEVEL:     EXPERIENCE:        STATUS: ");
-  v.door.SetColour(14);
-
+std::vector<RankedPlayer> RankPlayers(const PlayerRoster& roster, int count) {
   std::vector<RankedPlayer> players;
   for (int slot = 1; slot <= count; ++slot) {
     RankedPlayer p;
-    p.experience = GetPurse(v.roster, slot, Purse::Experience);
-    p.level = static_cast<int16_t>(GetStat(v.roster, slot, Stat::Level));
-    p.handle = GetName(v.roster, slot, NameField::Handle);
-    p.gender = static_cast<int16_t>(GetStat(v.roster, slot, Stat::Gender));
-    p.dead = static_cast<int16_t>(GetStat(v.roster, slot, Stat::IsDead));
+    p.experience = GetPurse(roster, slot, Purse::Experience);
+    p.level = static_cast<int16_t>(GetStat(roster, slot, Stat::Level));
+    p.handle = GetName(roster, slot, NameField::Handle);
+    p.gender = static_cast<int16_t>(GetStat(roster, slot, Stat::Gender));
+    p.dead = static_cast<int16_t>(GetStat(roster, slot, Stat::IsDead));
     players.push_back(std::move(p));
   }
   SortByExperience(players);
+  std::reverse(players.begin(), players.end());
+  return players;
+}
 
+void WriteRankingHeading(Visit& v) {
+  WriteColouredLine(v, "`2       NAME:                    LEVEL:     EXPERIENCE:        STATUS: ");
+  v.door.SetColour(14);
+}
+
+void WriteRankingRows(Visit& v, const std::vector<RankedPlayer>& players, bool paged) {
   int shown = 0;
-  for (size_t i = players.size(); i-- > 0;) {
-    if (shown > 0 && shown % kListPageLines == 0) {
+  for (const RankedPlayer& p : players) {
+    if (paged && shown > 0 && shown % kListPageLines == 0) {
       Pause(v);
       v.door.ClearScreen();
     }
-    const RankedPlayer& p = players[i];
     WriteColoured(v, "     `0");
     WriteColoured(v, std::string(p.gender == 1 ? "`@F" : "`9M") + " " + PadName(p.handle, 20));
     WriteColouredLine(v, "       `0" + PadNumber(p.level, 3) + std::string(8, ' ') + PadNumber(p.experience, 8) +
                              std::string(9, ' ') + (p.dead != 0 ? "`4DEAD" : "`%ALIVE"));
     ++shown;
   }
+}
+
+void ListPlayers(Visit& v, int count) {
+  SpacedHeader(v, "LIST PLAYERS");
+  v.door.SetColour(2);
+  WriteColouredLine(v, "       The following people are also here exploring the island: ");
+  WriteColouredLine(v, "");
+  WriteRankingHeading(v);
+  WriteRankingRows(v, RankPlayers(v.roster, count), true);
   Pause(v);
 }
 

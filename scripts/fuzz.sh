@@ -26,7 +26,9 @@ for layout in "${!seeds[@]}"; do
   cp "$fixtures/${seeds[$layout]}"/* "$out/corpus/$layout/"
   chmod u+w "$out/corpus/$layout"/*
 done
-mkdir -p "$out/corpus/controlfile" "$out/corpus/switches"
+mkdir -p "$out/corpus/controlfile" "$out/corpus/switches" "$out/corpus/telnet"
+printf '\001\007\377\375\001\377\373\037\377\372\037\000\120\000\031\377\360Jane Public\r\000Q\r\n' \
+  >"$out/corpus/telnet/client"
 printf 'SYSOPFIRST Morgan\r\nSYSOPLAST Reyes\r\nBBSNAME Harbour Light\r\nBBSTYPE DOORSYS\r\n;Read standard comport from dropfile\r\n;internal Com Routines\r\n;LOCKPORT UNLOCKED PORT\r\n;MONO\r\n;COLOR1\r\n;MAXTIME NONE\r\n' \
   >"$out/corpus/controlfile/editor.ctl"
 printf 'BBSTYPE door32\nPORT2 2F8 3\nCOMPORT 2\nFOSSIL\nLOCKBAUD 19200\nMAXTIME 60\nSTATUS OFF\nSERIALDEVICE /dev/ttyS0\nUTF8LINE\nPRIVILEGED Jane\n\x1a' \
@@ -34,7 +36,7 @@ printf 'BBSTYPE door32\nPORT2 2F8 3\nCOMPORT 2\nFOSSIL\nLOCKBAUD 19200\nMAXTIME 
 printf '/N3\0/P/tmp\0/M2\0/L\0/B19200\0/C2\0/E\0/X' >"$out/corpus/switches/launcher"
 printf '/N256\n/Pc:\\doors\n/M..\n' >"$out/corpus/switches/bad"
 
-targets=(controlfile switches "${!seeds[@]}")
+targets=(controlfile switches telnet "${!seeds[@]}")
 run() {
   local name=$1
   if "$out/fuzz/fuzz_$name" "$out/corpus/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \

@@ -269,6 +269,10 @@ ReadResult ParseSwitches(const std::vector<std::string>& args, DoorSettings& set
       case 'L':
         settings.forceLocal = true;
         break;
+      case 'T':
+        // The front door: listen for telnet callers instead of serving one.
+        settings.listen = true;
+        break;
       case 'M':
         // The suffix goes into a file name, so only letters and digits: a
         // "/" or ".." here would open a control file outside the game's.

@@ -68,6 +68,26 @@ struct DoorSettings {
                                 // standard input
   // The game's own: the word the bouncer of the Gutted Shark's cellar wants.
   std::string cellarPassword = "MAGPIE";   // CELLARPASS
+  // The sysop's side.  DOORLOG: one line per visit event in DOOR.LOG;
+  // DOORLOGSIZE: its kilobytes before it is rotated to DOOR.OLD.
+  bool doorLog = true;
+  uint16_t doorLogKilobytes = 256;
+  // BULLETINS: the ranking written after every visit, in three files a
+  // board's bulletin menu shows as they are.
+  bool bulletins = true;
+  std::string bulletinAnsi = "SCORES.ANS";    // BULLETINANSI: CP437 with ANSI colour
+  std::string bulletinAscii = "SCORES.ASC";   // BULLETINASCII: plain 7-bit text
+  std::string bulletinUtf8 = "SCORES.TXT";    // BULLETINUTF8: UTF-8 text
+  // The front door (thetesk /T): where it listens, how many callers at once,
+  // their time on a call and the inactivity limit, and the file of hashed
+  // passwords (empty: a caller gives only a name).
+  bool listen = false;                        // the /T switch
+  std::string listenAddress = "127.0.0.1";    // LISTENADDRESS: a numeric IPv4 or IPv6 address
+  uint16_t listenPort = 2323;                 // LISTENPORT
+  uint8_t listenNodes = 4;                    // LISTENNODES
+  uint16_t listenMinutes = 60;                // LISTENMINUTES
+  uint16_t idleMinutes = 5;                   // IDLEMINUTES: every caller's inactivity limit
+  std::string listenPasswords;                // LISTENPASSWORDS
   // Lines the kit did not know, as (upper-cased keyword, rest of line), for the
   // game's own settings (PRIVILEGED and the like).
   // A keyword given twice is listed twice; the last one counts.
@@ -114,8 +134,9 @@ struct ControlKeyword {
 
 // Every keyword the door reads, in the order teskcfg writes its lines, then
 // the rest.  SERIALDEVICE, UTF8LINE and MIRROR are our own, for modern
-// systems; CELLARPASS is the game's own setting (the cellar's password).
-inline constexpr std::array<ControlKeyword, 24> kControlKeywords{{
+// systems; CELLARPASS is the game's own setting (the cellar's password);
+// the door log, the bulletins and the front door follow.
+inline constexpr std::array<ControlKeyword, 37> kControlKeywords{{
     {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
     {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
     {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
@@ -140,6 +161,18 @@ inline constexpr std::array<ControlKeyword, 24> kControlKeywords{{
     {"UTF8LINE", KeywordType::Set, &DoorSettings::utf8Line, "", 1},
     {"MIRROR", KeywordType::Set, &DoorSettings::sysopMirror, "", 1},
     {"CELLARPASS", KeywordType::Text, &DoorSettings::cellarPassword, "MAGPIE"},
+    {"DOORLOG", KeywordType::OnOff, &DoorSettings::doorLog, "ON"},
+    {"DOORLOGSIZE", KeywordType::Number, &DoorSettings::doorLogKilobytes, "256"},
+    {"BULLETINS", KeywordType::OnOff, &DoorSettings::bulletins, "ON"},
+    {"BULLETINANSI", KeywordType::Path, &DoorSettings::bulletinAnsi, "SCORES.ANS"},
+    {"BULLETINASCII", KeywordType::Path, &DoorSettings::bulletinAscii, "SCORES.ASC"},
+    {"BULLETINUTF8", KeywordType::Path, &DoorSettings::bulletinUtf8, "SCORES.TXT"},
+    {"LISTENADDRESS", KeywordType::Text, &DoorSettings::listenAddress, "127.0.0.1"},
+    {"LISTENPORT", KeywordType::Number, &DoorSettings::listenPort, "2323"},
+    {"LISTENNODES", KeywordType::Number, &DoorSettings::listenNodes, "4"},
+    {"LISTENMINUTES", KeywordType::Number, &DoorSettings::listenMinutes, "60"},
+    {"IDLEMINUTES", KeywordType::Number, &DoorSettings::idleMinutes, "5"},
+    {"LISTENPASSWORDS", KeywordType::Path, &DoorSettings::listenPasswords, ""},
 }};
 
 // ---------------------------------------------------------------- controlfile.cpp

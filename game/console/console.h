@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/fileerror.h"
+
 struct Visit;
 
 // ---------------------------------------------------------------- console.cpp
@@ -107,26 +109,7 @@ char ShowMenu(Visit& v, const Menu& menu);
 char RunMenu(Visit& v, const Menu& menu);
 
 // ---------------------------------------------------------------- files.cpp
-// The error numbers a file error carries into the error log.
-enum : int {
-  kDosFileNotFound = 2,
-  kDosPathNotFound = 3,
-  kDosTooManyOpenFiles = 4,
-  kDosAccessDenied = 5,
-  kDosBadFileHandle = 6,
-  kIoReadError = 100,      // also a short read: past the end of a typed file
-  kIoWriteError = 101,     // also a full disk
-  kDiskWriteProtected = 150,
-};
-enum class FileOp { Read, Write };
-
-// Maps an errno value to the DOS or I/O error number of the log: ENOENT 2,
-// ENOTDIR 3, EMFILE 4, EACCES/EPERM 5, EBADF 6, ENOSPC 101, EROFS 150; any
-// other error is 100 on a read and 101 on a write.
-int DosErrorNumber(int err, FileOp op);
-// Ends the visit with the run-time error for `err` (0: a short read or
-// write with no errno, 100 or 101).  `what` names the operation and file.
-[[noreturn]] void FileError(int err, FileOp op, const std::string& what);
+// The file errors (FileOp, DosErrorNumber, FileError) are shared/fileerror.h's.
 // The path of a file of the game directory (the working directory), through
 // the kit's case-blind resolver.
 std::string GamePath(const std::string& name);

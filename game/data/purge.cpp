@@ -29,27 +29,6 @@ int PurgeNumber(std::string_view text, size_t at) {
   return (a - '0') * 10 + (b - '0');
 }
 
-std::string PurgeJoin(const std::string& dir, const std::string& name) {
-  return dir.empty() || dir == "." ? name : dir + "/" + name;
-}
-
-void PurgeDelete(const std::string& dir, const std::string& name) {
-  const std::string path = doorkit::ResolveFileName(dir, name);
-  if (!FileIsThere(path)) return;
-  if (std::remove(path.c_str()) != 0) FileError(errno, FileOp::Write, "delete " + path);
-}
-
-// Renames the file of one slot to the name of another, deleting any file
-// already holding that name (in whatever case).  A moved player with no
-// file of their own must not inherit a stale one, so the target goes even
-// then.
-void PurgeMoveFile(const std::string& dir, const std::string& from, const std::string& to) {
-  const std::string source = doorkit::ResolveFileName(dir, from);
-  PurgeDelete(dir, to);
-  if (!FileIsThere(source)) return;
-  const std::string target = PurgeJoin(dir, to);
-  if (std::rename(source.c_str(), target.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + source);
-}
 
 }  // namespace
 
@@ -80,33 +59,6 @@ bool ShouldPurge(std::string_view lastPlayed, const LogDate& today) {
   return !(storedMonth == previousMonth && today.day <= storedDay);
 }
 
-void DeleteSlotFiles(const std::string& directory, int slot) {
-  {
-    MailboxLock lock(directory, slot);
-    for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
-  }
-}
-
-void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) {
-  const int count = CountPlayers(roster);
-  if (slot < 1 || slot > count) return;
-  DeleteSlotFiles(directory, slot);
-  for (int j = slot + 1; j <= count; ++j) {
-    SlotOf(roster, j - 1) = SlotOf(roster, j);
-    SetStat(roster, j - 1, Stat::SlotNumber, j - 1);
-    {
-      MailboxLock to(directory, j - 1);
-      MailboxLock from(directory, j);
-      for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
-        PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
-    }
-  }
-  PlayerSlot& last = SlotOf(roster, count);
-  last.names.fill(kBlankName);
-  last.stats.fill(0);
-  last.purse.fill(0);
-  SetStat(roster, count, Stat::SlotNumber, count);
-}
 
 int PurgeInactivePlayers(const std::string& directory, PlayerRoster& roster, const LogDate& today) {
   int count = CountPlayers(roster);

@@ -1,5 +1,5 @@
-// The one lock of every file the nodes share, and the reader of the Black
-// Isle's ruler.
+// The reader of the Black Isle's ruler (the lock of every shared file is
+// shared/rosterlock.cpp's).
 #include "game/data/roster.h"
 
 #include <cerrno>
@@ -9,24 +9,6 @@
 
 #include "game/console/console.h"
 
-FileLock::FileLock(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  // A lock file another user created without write access for us still
-  // locks: flock needs no write access.
-  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) FileError(errno, FileOp::Write, "open " + path);
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    int err = errno;
-    ::close(fd_);
-    fd_ = -1;
-    FileError(err, FileOp::Write, "lock " + path);
-  }
-}
-
-FileLock::~FileLock() {
-  if (fd_ >= 0) ::close(fd_);   // closing releases the flock
-}
 
 namespace {
 

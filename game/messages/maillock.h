@@ -9,8 +9,8 @@
 // purge, which takes the two of a rename in ascending slot order under the
 // roster lock; nobody takes the roster lock while holding a mailbox lock.
 //
-// Kept to this header (no library of its own) so that the roster's purge can
-// take it too.
+// The lock itself is shared/roster.h's, so that the roster's removal of a
+// slot can take it too.
 #pragma once
 
 #include <string>
@@ -18,13 +18,5 @@
 #include "doorkit/doorkit.h"
 #include "game/data/roster.h"
 
-[[nodiscard]] inline std::string MailboxLockName(int slot) { return "M" + std::to_string(slot) + ".LCK"; }
-
-// The shared lock type on the mailbox's own lock file.
-class MailboxLock : FileLock {
- public:
-  // Waits for the lock of `slot`'s mailbox in `directory` ("." is the game
-  // directory).  Failing to open or lock the lock file is a run-time error.
-  MailboxLock(const std::string& directory, int slot)
-      : FileLock(doorkit::ResolveFileName(directory, MailboxLockName(slot))) {}
-};
+// MailboxLockName and MailboxLock are shared/roster.h's, where the removal
+// of a slot (shared/rosterpurge.cpp) and teskcfg's player editor take them.

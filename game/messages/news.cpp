@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "doorkit/doorkit.h"
+#include "game/doorlog.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/visit.h"
@@ -127,35 +128,42 @@ void NewsNewDay(Visit& v, std::string_view handle) {
 
 void NewsKilled(Visit& v, std::string_view victim, std::string_view killer) {
   AppendNews(v, {"`%" + NewsName(victim), "`2has been `@Killed `2by `7" + NewsName(killer) + "`2!"});
+  DoorLogEvent(v, "death", NewsName(victim) + " killed by " + NewsName(killer));
 }
 
 void NewsDuelWon(Visit& v, std::string_view loser, std::string_view winner) {
   AppendNews(v, {"`%" + NewsName(loser), "`2has been `@Bested `2in a `@Duel `2by `7" + NewsName(winner) + "`2!"});
+  DoorLogEvent(v, "fight", NewsName(winner) + " bested " + NewsName(loser) + " in a duel");
 }
 
 void NewsFortressTaken(Visit& v, std::string_view owner, std::string_view raider) {
   AppendNews(v, {"`%" + NewsName(owner), "`2Island Fortress has been `@Defeated `2by `7" + NewsName(raider)});
+  DoorLogEvent(v, "fight", NewsName(raider) + " defeated the fortress of " + NewsName(owner));
 }
 
 void NewsBlackIslandWon(Visit& v, std::string_view player, std::string_view master) {
   AppendNews(v, {"`%" + NewsName(player), "`7has traveled to the Dreaded Black Island!",
                  "`%" + NewsName(master) + "'s",
                  "`7Island Fortress has been `@Defeated `7by `%" + NewsName(player)});
+  DoorLogEvent(v, "fight", NewsName(player) + " defeated the Black Island's fortress of " + NewsName(master));
 }
 
 void NewsBlackIslandLost(Visit& v, std::string_view player, std::string_view master) {
   AppendNews(v, {"`%" + NewsName(player), "`7has traveled to the Dreaded Black Island!",
                  "`%" + NewsName(player) + "'s",
                  "`7has been `@Defeated `7by `%" + NewsName(master) + " `7Island Fortress"});
+  DoorLogEvent(v, "fight", NewsName(player) + " was defeated by the Black Island's fortress of " + NewsName(master));
 }
 
 void NewsTitleGranted(Visit& v, std::string_view handle, std::string_view title) {
   AppendNews(v, {"`%" + NewsName(handle) + "`2 has received the title of `%" + NewsName(title)});
+  DoorLogEvent(v, "promotion", NewsName(handle) + " is now " + NewsName(title));
 }
 
 void NewsIslandClaimed(Visit& v, std::string_view handle, std::string_view islandName) {
   AppendNews(v, {"`%" + NewsName(handle) + "`2 has claimed their own island today!",
                  "`2They have named it " + NewsName(islandName)});
+  DoorLogEvent(v, "claim", NewsName(handle) + " claimed the island " + NewsName(islandName));
 }
 
 void MakeAnnouncement(Visit& v) {

@@ -162,6 +162,38 @@ TEST(ControlFileRead, LinesTheSysopAddedAfterTheTenSurviveASave) {
                                                       "CELLARPASS ROOSTER"}));
 }
 
+// The sysop's side's keywords, in a hand-written file and in the editor's
+// own: a save keeps them, and the door reads them as written.
+TEST(ControlFileRead, TheBulletinDoorLogAndFrontDoorKeywordsSurviveASave) {
+  const std::vector<std::string> kept = {"DOORLOG OFF",        "DOORLOGSIZE 64",          "BULLETINS ON",
+                                         "BULLETINANSI /srv/bbs/tesk.ans", "LISTENADDRESS ::1",
+                                         "LISTENPORT 2424",    "LISTENNODES 3",           "LISTENMINUTES 30",
+                                         "IDLEMINUTES 4",      "LISTENPASSWORDS callers.pw"};
+  for (bool handWritten : {true, false}) {
+    SCOPED_TRACE(handWritten ? "hand-written" : "the editor's layout");
+    std::string file = handWritten ? "BBSTYPE DOOR32\r\n"
+                                   : Dos({"SYSOPFIRST Anna", "SYSOPLAST Lee", "BBSNAME Harbour", "BBSTYPE DOOR32",
+                                          ";Read standard comport from dropfile", ";internal Com Routines",
+                                          ";LOCKPORT UNLOCKED PORT", ";MONO", ";COLOR1", ";MAXTIME NONE"});
+    for (const std::string& line : kept) file += line + "\r\n";
+    EditorValues v;
+    teskcfg::ReadEditorControl(file, v);
+    const std::string saved = teskcfg::WriteEditorControl(v);
+    for (const std::string& line : kept) EXPECT_NE(saved.find(line + "\r\n"), std::string::npos) << line;
+    tesk::DoorSettings s;
+    ASSERT_TRUE(tesk::ReadControlFile(saved, s).ok);
+    EXPECT_FALSE(s.doorLog);
+    EXPECT_EQ(s.doorLogKilobytes, 64);
+    EXPECT_EQ(s.bulletinAnsi, "/srv/bbs/tesk.ans");
+    EXPECT_EQ(s.listenAddress, "::1");
+    EXPECT_EQ(s.listenPort, 2424);
+    EXPECT_EQ(s.listenNodes, 3);
+    EXPECT_EQ(s.listenMinutes, 30);
+    EXPECT_EQ(s.idleMinutes, 4);
+    EXPECT_EQ(s.listenPasswords, "callers.pw");
+  }
+}
+
 // The game reads the editor's file by keyword; the comment lines leave the
 // door's own defaults in place.
 TEST(ControlFileAsTheGameReadsIt, ChosenValuesReachTheDoor) {

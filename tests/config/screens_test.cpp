@@ -295,7 +295,7 @@ class InDirectory {
 TEST(MainMenu, WithoutItsPictureShowsTheMissingLineAndTheKeysStillWork) {
   ScratchDir dir;
   InDirectory here(dir.path());
-  ScriptedDoor door("x2\r3N" "q");
+  ScriptedDoor door("x7\r3N" "q");
   teskcfg::MainMenu(*door.door, ".");
   std::string screen = door.Output();
   size_t first = screen.find("File TESKCFG.TSK missing - please inform sysop");

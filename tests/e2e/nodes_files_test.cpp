@@ -164,7 +164,7 @@ TEST_P(UnreadableFile, EndsTheVisitWithAReportAndTouchesNoFile) {
   const std::optional<std::string> targetBytes = c.directory ? std::nullopt : board.File(c.file);
   std::vector<std::pair<std::string, std::string>> before;
   for (const std::string& name : board.Files())
-    if (name != c.file) before.emplace_back(name, board.File(name).value_or(""));
+    if (name != c.file && name != "DOOR.LOG") before.emplace_back(name, board.File(name).value_or(""));
 
   // The drop file's folder is the node's own: opened up for the door's user.
   Session node = Session::Start({
@@ -192,6 +192,7 @@ TEST_P(UnreadableFile, EndsTheVisitWithAReportAndTouchesNoFile) {
   for (const auto& [name, bytes] : before) EXPECT_EQ(board.File(name), bytes) << name;
   std::vector<std::string> now = board.Files();
   std::erase(now, std::string("ERROR.LOG"));
+  std::erase(now, std::string("DOOR.LOG"));   // the visit's start and end, a log like the report
   std::erase(now, std::string(c.file));
   EXPECT_EQ(now.size(), before.size()) << testing::PrintToString(now);
   if (c.directory) {

@@ -73,11 +73,12 @@ testing::AssertionResult RefusedAtTheTitle(Session& s) {
   return testing::AssertionSuccess();
 }
 
-// The game directory's files but the awake locks, byte for byte.
+// The game directory's files but the awake locks and the door log (which
+// records every visit, a refused one too), byte for byte.
 std::vector<std::pair<std::string, std::string>> GameDirBytes(const Session& s) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& name : s.Files())
-    if (!name.starts_with("awake-")) files.emplace_back(name, s.File(name).value_or(""));
+    if (!name.starts_with("awake-") && name != "DOOR.LOG") files.emplace_back(name, s.File(name).value_or(""));
   return files;
 }
 

@@ -339,3 +339,9 @@ TEST(TownHallTest, AnOfficialNameChangeGoesThroughTheHandleEntryForTheCaller) {
 }
 
 }  // namespace
+
+// teskcfg's player editor sets a level's title from shared/'s table: the
+// same titles the town hall grants.
+TEST(Promotion, TheEditorsTitlesAreTheTownHallsOwn) {
+  for (int level = 0; level <= 11; ++level) EXPECT_EQ(LevelTitle(level), TitleOfLevel(level)) << level;
+}

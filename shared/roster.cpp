@@ -6,14 +6,13 @@
 // computed wide and stored clamped, so that Knowledge, hit points or island
 // stores that grow for months stop at 32767 instead of wrapping negative,
 // and purse sums stop at the ends of 32 bits.
-#include "game/data/roster.h"
+#include "shared/roster.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 #include <stdexcept>
 
-#include "game/visit.h"
 
 namespace {
 
@@ -308,17 +307,6 @@ void SetPaddedName(PlayerRoster& roster, int slot, NameField field, std::string_
   SlotOf(roster, slot).names[static_cast<size_t>(field)] = PaddedName(text);
 }
 
-int GetStat(const Visit& v, Stat field) { return GetStat(v.roster, v.slot, field); }
-void SetStat(Visit& v, Stat field, int64_t value) { SetStat(v.roster, v.slot, field, value); }
-int AddStat(Visit& v, Stat field, int64_t delta) { return AddStat(v.roster, v.slot, field, delta); }
-int32_t GetPurse(const Visit& v, Purse field) { return GetPurse(v.roster, v.slot, field); }
-void SetPurse(Visit& v, Purse field, int64_t value) { SetPurse(v.roster, v.slot, field, value); }
-int32_t AddPurse(Visit& v, Purse field, int64_t delta) { return AddPurse(v.roster, v.slot, field, delta); }
-const std::string& GetName(const Visit& v, NameField field) { return GetName(v.roster, v.slot, field); }
-void SetName(Visit& v, NameField field, std::string_view text) { SetName(v.roster, v.slot, field, text); }
-void SetPaddedName(Visit& v, NameField field, std::string_view text) {
-  SetPaddedName(v.roster, v.slot, field, text);
-}
 
 // ---------------------------------------------------------------- item bonuses
 
@@ -373,4 +361,13 @@ bool RepairLevel(PlayerRoster& roster, int slot) {
     SetStat(roster, slot, Stat::Level, std::clamp(level, 1, 10));
   }
   return true;
+}
+
+std::string_view LevelTitle(int level) {
+  static constexpr std::array<std::string_view, 10> kTitles{
+      "Land Lubber", "Cabin Boy",  "Swabbie",    "Cannoniere",   "Mate",
+      "Ship Master", "Lieutenant", "Journeyman", "Swashbuckler", "Captain",
+  };
+  if (level < 1 || level > 10) return {};
+  return kTitles[static_cast<size_t>(level - 1)];
 }

@@ -33,7 +33,11 @@
 // or is shorter than its record, ends the visit with its error number
 // before any file is touched, so that a lost, locked or damaged file never
 // costs the players their progress.
-#include "game/data/roster.h"
+//
+// The door's visits save through WithRosterLock (game/data/visitroster.cpp)
+// and teskcfg's player editor through the same MergeRoster and
+// WriteRosterFiles.
+#include "shared/roster.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,8 +50,6 @@
 #include <unistd.h>
 
 #include "doorkit/doorkit.h"
-#include "game/console/console.h"
-#include "game/visit.h"
 
 namespace {
 
@@ -871,84 +873,24 @@ MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, Pla
   return result;
 }
 
-namespace {
-
-// The body of every save: under the lock, the fresh roster with this
-// visit's changes merged in is offered to `change`, which returns false to
-// give the save up (nothing is written).  Either way the visit goes on with
-// the fresh roster: saved, it is the base of the next merge too; given up,
-// the base is the roster as read, so that this visit's changes are still
-// applied by the next save.
-bool RosterChangeUnderLock(Visit& v, const std::function<bool(PlayerRoster&)>& change) {
-  std::string first, last;
-  if (v.slot >= 1 && v.slot <= kSlotCount) {
-    first = GetName(v.roster, v.slot, NameField::FirstName);
-    last = GetName(v.roster, v.slot, NameField::LastName);
-  }
-  PlayerRoster disk;
+RosterChange ChangeRosterUnderLock(const std::string& directory, const PlayerRoster& loaded, const PlayerRoster& now,
+                                   int keepSlot, const std::function<bool(PlayerRoster&)>& change) {
+  RosterChange out;
   RosterBlocks read;   // the roster as read, decoded again only for a save given up
-  bool saved = false;
   // The lock is held for the read, the merge and the journal's write; the
   // flushes come after it (RosterSaveTail).
   RosterSaveTail tail;
   {
-    FileLock lock(kRosterLockFile);
-    disk = RosterRead(".", false, tail.journal, &read, false);
-    MergeRoster(v.rosterAtLoad, v.roster, disk, v.slot);
-    saved = change(disk);
-    if (saved) {
-      BoundStoredValues(disk);
-      RosterWriteUnderLock(".", disk, tail);
+    FileLock lock(RosterJoin(directory, kRosterLockFile));
+    out.roster = RosterRead(directory, false, tail.journal, &read, false);
+    MergeRoster(loaded, now, out.roster, keepSlot);
+    out.saved = change(out.roster);
+    if (out.saved) {
+      BoundStoredValues(out.roster);
+      RosterWriteUnderLock(directory, out.roster, tail);
     }
   }
   tail.Finish();
-  v.rosterAtLoad = saved ? disk : RosterDecode(read);
-  v.roster = std::move(disk);
-  v.count = CountPlayers(v.roster);
-  if (!first.empty() || !last.empty()) v.slot = FindPlayerSlot(v.roster, first, last);
-  return saved;
+  out.base = out.saved ? out.roster : RosterDecode(read);
+  return out;
 }
-
-}  // namespace
-
-void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change) {
-  (void)RosterChangeUnderLock(v, [&](PlayerRoster& disk) {
-    if (change) change(disk);
-    return true;
-  });
-}
-
-int JoinNewPlayer(Visit& v, const PlayerSlot& player, const std::function<bool(const PlayerRoster&)>& refuse,
-                  bool* placedHere) {
-  const std::string& first = player.names[static_cast<size_t>(NameField::FirstName)];
-  const std::string& last = player.names[static_cast<size_t>(NameField::LastName)];
-  int placed = 0;
-  bool here = false;
-  v.slot = 0;
-  const bool saved = RosterChangeUnderLock(v, [&](PlayerRoster& disk) {
-    placed = FindPlayerSlot(disk, first, last);
-    if (placed != 0) return true;   // joined on another node a moment ago
-    if (refuse && refuse(disk)) {
-      placed = kJoinRefused;
-      return false;
-    }
-    placed = FreeSlotForNewPlayer(disk);
-    if (placed == 0) return true;
-    SlotOf(disk, placed) = player;
-    SetStat(disk, placed, Stat::SlotNumber, placed);
-    DeleteSlotFiles(".", placed);
-    here = true;
-    return true;
-  });
-  v.slot = saved ? placed : 0;
-  if (placedHere) *placedHere = saved && here;
-  return placed;
-}
-
-void LoadRoster(Visit& v) {
-  v.roster = LoadRoster(".");
-  v.rosterAtLoad = v.roster;
-  v.count = CountPlayers(v.roster);
-}
-
-void SaveVisit(Visit& v) { WithRosterLock(v, {}); }

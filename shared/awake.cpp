@@ -12,7 +12,7 @@
 // that locks a file no longer in the directory; it sees that the name now
 // leads elsewhere (another inode, or none) and starts over, so two visits
 // never hold two different files of one name.
-#include "game/data/roster.h"
+#include "shared/roster.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,7 +21,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "game/console/console.h"
 
 namespace {
 
@@ -36,7 +35,10 @@ std::string AwakeJoin(const std::string& dir, const std::string& name) {
 // upper case; then every byte but A-Z and 0-9 as %XX.
 std::string AwakeKeyPart(std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string key = UpperText(TrimRight(name.substr(0, kNameLength)));
+  std::string key(name.substr(0, kNameLength));
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   std::string out;
   for (char c : key) {
     const auto b = static_cast<unsigned char>(c);

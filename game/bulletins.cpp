@@ -1,0 +1,124 @@
+// The bulletins: the ranking drawn through a door over a line in memory,
+// once with colour and once without, and the three files replaced under
+// the roster lock.
+#include "game/bulletins.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "game/console/console.h"
+#include "game/doorlog.h"
+#include "game/messages/messages.h"
+#include "game/play.h"
+#include "game/visit.h"
+
+namespace {
+
+// The ranking as the door would send it to a caller with or without ANSI.
+std::string BulletinDraw(const PlayerRoster& roster, const LogDate& date, bool ansi) {
+  auto line = std::make_unique<doorkit::MemoryLine>();
+  doorkit::MemoryLine* memory = line.get();
+  doorkit::CallerInfo caller;
+  caller.local = false;
+  caller.ansi = ansi;
+  doorkit::Door door(std::move(line), tesk::DoorSettings{}, caller);
+  Visit v(door);
+  v.roster = roster;
+  WriteColouredLine(v, "");
+  v.door.SetColour(9);
+  WriteColoured(v, "       Gullwrack: ");
+  v.door.SetColour(15);
+  WriteColouredLine(v, "PLAYER RANKINGS");
+  Divider(v, "=+");
+  v.door.SetColour(2);
+  WriteColouredLine(v, "       The explorers of the island as of " + std::to_string(date.month) + "/" +
+                           std::to_string(date.day) + "/" + std::to_string(date.year) + ":");
+  WriteColouredLine(v, "");
+  WriteRankingHeading(v);
+  WriteRankingRows(v, RankPlayers(roster, CountPlayers(roster)), false);
+  if (ansi) v.door.WriteRaw("\x1b[0m");
+  v.door.Flush();
+  return memory->output();
+}
+
+// A name of the control file as a path: a bare name is a file of the game
+// directory; a name with a directory in it is the sysop's own path.
+std::string BulletinPath(const std::string& directory, const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  return doorkit::ResolveFileName(directory, name);
+}
+
+// Temporary file of this process, then a rename: a board reading the
+// bulletin sees the old file or the new one, never a part.  No flush to
+// the disk: a bulletin lost in a crash is written again after the next
+// visit, and the roster lock is not held for a disk's flush.
+void BulletinReplace(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) FileError(errno, FileOp::Write, "create " + temp);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      FileError(err, FileOp::Write, "write " + temp);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    FileError(err, FileOp::Write, "rename " + temp);
+  }
+}
+
+std::string BulletinAscii(std::string_view plain) {
+  std::string out;
+  out.reserve(plain.size());
+  for (char c : plain) {
+    unsigned char b = static_cast<unsigned char>(c);
+    out.push_back(b >= 0x80 || (b < 0x20 && b != '\r' && b != '\n') || b == 0x7F ? '?' : c);
+  }
+  return out;
+}
+
+}  // namespace
+
+BulletinTexts RenderBulletins(const PlayerRoster& roster, const LogDate& date) {
+  BulletinTexts texts;
+  texts.ansi = BulletinDraw(roster, date, true);
+  const std::string plain = BulletinDraw(roster, date, false);
+  texts.ascii = BulletinAscii(plain);
+  texts.utf8 = doorkit::Cp437ToUtf8(plain);
+  return texts;
+}
+
+void WriteBulletins(const tesk::DoorSettings& settings, const std::string& directory, const LogDate& date) {
+  const std::string lockPath = directory.empty() || directory == "." ? std::string(kRosterLockFile)
+                                                                      : directory + "/" + kRosterLockFile;
+  FileLock lock(lockPath);
+  BulletinTexts texts = RenderBulletins(ReadRosterFilesForSave(directory), date);
+  BulletinReplace(BulletinPath(directory, settings.bulletinAnsi), texts.ansi);
+  BulletinReplace(BulletinPath(directory, settings.bulletinAscii), texts.ascii);
+  BulletinReplace(BulletinPath(directory, settings.bulletinUtf8), texts.utf8);
+}
+
+bool BulletinsAfterVisit(Visit& v, const std::string& directory) {
+  try {
+    if (!v.door.settings().bulletins) return true;
+    WriteBulletins(v.door.settings(), directory, GameToday());
+    return true;
+  } catch (const doorkit::VisitEnded& e) {
+    try {
+      v.door.WriteLocal("The bulletins were not written: " + e.where() + "\r\n");
+    } catch (...) {
+    }
+    DoorLogEvent(v, "bulletins", "not written: " + DoorLogEnding(e), directory);
+  } catch (...) {
+  }
+  return false;
+}

@@ -1,0 +1,63 @@
+// Removing a slot with the files named after it: the later players move
+// down one place and their mailboxes and island files with them.  The
+// purge and teskcfg's player editor both remove players this way, with the
+// roster lock held on a freshly read roster that is saved at once.
+#include <cerrno>
+#include <cstdio>
+
+#include "doorkit/doorkit.h"
+#include "shared/roster.h"
+
+namespace {
+
+std::string PurgeJoin(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir == "." ? name : dir + "/" + name;
+}
+
+void PurgeDelete(const std::string& dir, const std::string& name) {
+  const std::string path = doorkit::ResolveFileName(dir, name);
+  if (!FileIsThere(path)) return;
+  if (std::remove(path.c_str()) != 0) FileError(errno, FileOp::Write, "delete " + path);
+}
+
+// Renames the file of one slot to the name of another, deleting any file
+// already holding that name (in whatever case).  A moved player with no
+// file of their own must not inherit a stale one, so the target goes even
+// then.
+void PurgeMoveFile(const std::string& dir, const std::string& from, const std::string& to) {
+  const std::string source = doorkit::ResolveFileName(dir, from);
+  PurgeDelete(dir, to);
+  if (!FileIsThere(source)) return;
+  const std::string target = PurgeJoin(dir, to);
+  if (std::rename(source.c_str(), target.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + source);
+}
+
+}  // namespace
+
+void DeleteSlotFiles(const std::string& directory, int slot) {
+  {
+    MailboxLock lock(directory, slot);
+    for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
+  }
+}
+
+void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) {
+  const int count = CountPlayers(roster);
+  if (slot < 1 || slot > count) return;
+  DeleteSlotFiles(directory, slot);
+  for (int j = slot + 1; j <= count; ++j) {
+    SlotOf(roster, j - 1) = SlotOf(roster, j);
+    SetStat(roster, j - 1, Stat::SlotNumber, j - 1);
+    {
+      MailboxLock to(directory, j - 1);
+      MailboxLock from(directory, j);
+      for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
+        PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
+    }
+  }
+  PlayerSlot& last = SlotOf(roster, count);
+  last.names.fill(kBlankName);
+  last.stats.fill(0);
+  last.purse.fill(0);
+  SetStat(roster, count, Stat::SlotNumber, count);
+}
