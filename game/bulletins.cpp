@@ -1,10 +1,11 @@
 // The bulletins: the ranking drawn through a door over a line in memory,
 // once with colour and once without, and the three files replaced under
-// the roster lock.
+// the bulletins' own lock from the roster as it is on disk then.
 #include "game/bulletins.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "game/console/console.h"
@@ -98,13 +99,53 @@ BulletinTexts RenderBulletins(const PlayerRoster& roster, const LogDate& date) {
 }
 
 void WriteBulletins(const tesk::DoorSettings& settings, const std::string& directory, const LogDate& date) {
-  const std::string lockPath = directory.empty() || directory == "." ? std::string(kRosterLockFile)
-                                                                      : directory + "/" + kRosterLockFile;
-  FileLock lock(lockPath);
-  BulletinTexts texts = RenderBulletins(ReadRosterFilesForSave(directory), date);
-  BulletinReplace(BulletinPath(directory, settings.bulletinAnsi), texts.ansi);
-  BulletinReplace(BulletinPath(directory, settings.bulletinAscii), texts.ascii);
-  BulletinReplace(BulletinPath(directory, settings.bulletinUtf8), texts.utf8);
+  auto join = [&](const char* name) {
+    return directory.empty() || directory == "." ? std::string(name) : directory + "/" + name;
+  };
+  const std::string lockPath = join(kBulletinLockFile);
+  const std::string againPath = join(kBulletinAgainFile);
+  // One node writes at a time, and none waits for another's writing: a node
+  // that finds the bulletins being written leaves the "again" mark and
+  // goes; the writer looks for the mark after letting go of its lock and
+  // writes once more for it.  The mark is left before the second try of the
+  // lock, so either the writer sees it or the second try succeeds: the
+  // files always end at the newest roster.  The roster lock is held only
+  // while the roster is read, so the saves of other nodes never queue
+  // behind a bulletin.
+  bool marked = false;
+  for (;;) {
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EACCES) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) FileError(errno, FileOp::Write, "open " + lockPath);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err != EWOULDBLOCK && err != EINTR) FileError(err, FileOp::Write, "lock " + lockPath);
+      if (marked) return;   // the writer will see the mark
+      const int mark = ::open(againPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+      if (mark >= 0) ::close(mark);
+      marked = true;
+      continue;
+    }
+    (void)::unlink(againPath.c_str());
+    PlayerRoster roster;
+    {
+      FileLock rosterLock(join(kRosterLockFile));
+      roster = ReadRosterFilesForSave(directory);
+    }
+    try {
+      const BulletinTexts texts = RenderBulletins(roster, date);
+      BulletinReplace(BulletinPath(directory, settings.bulletinAnsi), texts.ansi);
+      BulletinReplace(BulletinPath(directory, settings.bulletinAscii), texts.ascii);
+      BulletinReplace(BulletinPath(directory, settings.bulletinUtf8), texts.utf8);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);   // lets go of the lock
+    if (::access(againPath.c_str(), F_OK) != 0) return;   // nobody asked for more
+    marked = true;
+  }
 }
 
 bool BulletinsAfterVisit(Visit& v, const std::string& directory) {

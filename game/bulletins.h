@@ -30,8 +30,13 @@ struct BulletinTexts {
 // The three bulletins of a roster, dated `date`.
 [[nodiscard]] BulletinTexts RenderBulletins(const PlayerRoster& roster, const LogDate& date);
 
-// Under the roster lock of `directory`: reads the roster and replaces the
-// three files named by `settings`.  A name without a '/' is a file of the
+using tesk::kBulletinAgainFile;
+using tesk::kBulletinLockFile;
+
+// Reads the roster of `directory` as it is on disk (under the roster lock,
+// for the read alone) and replaces the three files named by `settings`,
+// under the bulletins' own lock; when another node is writing them, leaves
+// it the mark to write once more and returns at once.  A name without a '/' is a file of the
 // game directory (found without regard to case).  Throws the visit's
 // run-time error when a file cannot be written.
 void WriteBulletins(const tesk::DoorSettings& settings, const std::string& directory, const LogDate& date);

@@ -44,6 +44,10 @@ inline constexpr const char* kQuoteFile = "MQ.TXT";
 inline constexpr std::array<const char*, 6> kBoardFiles{"NET.TXT", "GUTTED.TXT", "FIRE.TXT",
                                                         "SONG.TXT", "BAR.TXT", "CHURCH.TXT"};
 inline constexpr const char* kErrorLog = "ERROR.LOG";
+// The score bulletins' lock, and the mark a node leaves when it finds
+// another writing them (the writer then writes once more).
+inline constexpr const char* kBulletinLockFile = "SCORES.LCK";
+inline constexpr const char* kBulletinAgainFile = "SCORES.NEW";
 
 struct GameFile {
   std::string_view name;
@@ -54,7 +58,7 @@ struct GameFile {
 // its next start), then the roster's save journal and marker.  The rest belong to the running game and stay, and so
 // do the equipment tables (their files and layout are the equipment
 // loader's), the control file and the launchers.
-inline constexpr std::array<GameFile, 19> kGameFiles{{
+inline constexpr std::array<GameFile, 21> kGameFiles{{
     {kStatsFile, OnReset::Delete},
     {kPurseFile, OnReset::Delete},
     {kNamesFile, OnReset::Delete},
@@ -76,6 +80,8 @@ inline constexpr std::array<GameFile, 19> kGameFiles{{
     {kBoardFiles[4], OnReset::Keep},
     {kBoardFiles[5], OnReset::Keep},
     {kErrorLog, OnReset::Keep},
+    {kBulletinLockFile, OnReset::Keep},
+    {kBulletinAgainFile, OnReset::Keep},
 }};
 
 // ---------------------------------------------------------------- per-slot files

@@ -77,7 +77,9 @@ TEST(FrontDoorAddress, OnlyANumericAddressIsTaken) {
     ASSERT_EQ(a.has_value(), c.family != 0);
     if (!a) continue;
     EXPECT_EQ(a->address.ss_family, c.family);
-    if (c.family == AF_INET) EXPECT_EQ(ntohs(reinterpret_cast<const sockaddr_in&>(a->address).sin_port), 2323);
+    if (c.family == AF_INET) {
+      EXPECT_EQ(ntohs(reinterpret_cast<const sockaddr_in&>(a->address).sin_port), 2323);
+    }
   }
 }
 
