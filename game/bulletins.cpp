@@ -50,12 +50,14 @@ std::string BulletinPath(const std::string& directory, const std::string& name) 
   return doorkit::ResolveFileName(directory, name);
 }
 
-// Temporary file of this process, then a rename: a board reading the
-// bulletin sees the old file or the new one, never a part.  No flush to
-// the disk: a bulletin lost in a crash is written again after the next
-// visit, and the roster lock is not held for a disk's flush.
+// A temporary file, then a rename: a board reading the bulletin sees the
+// old file or the new one, never a part.  Only the holder of the bulletins'
+// lock writes, so the temporary file has one name, and one that a door
+// killed while writing left behind is simply written over by the next.  No
+// flush to the disk: a bulletin lost in a crash is written again after the
+// next visit.
 void BulletinReplace(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  const std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) FileError(errno, FileOp::Write, "create " + temp);
   size_t done = 0;

@@ -665,6 +665,10 @@ void SoakRun::CheckTheGameDirectory() {
   const Session& dir = *board_;
   EXPECT_FALSE(dir.File("ERROR.LOG")) << dir.File("ERROR.LOG").value_or("");
   for (const std::string& name : dir.Files()) {
+    // A bulletin's one temporary file may outlive a door killed while
+    // writing it; the next bulletin writes over it.  Nothing else may.
+    if (name.starts_with("SCORES.") && name.ends_with(".tmp") && name.find('.', 7) == name.rfind('.'))
+      continue;
     EXPECT_FALSE(name.ends_with(".tmp")) << name;
     EXPECT_NE(name, "players.ok");
   }
