@@ -138,24 +138,33 @@ void IslandsCheat(Visit& v) {
   Pause(v);
 }
 
+// The loot screens' list: the three kinds, numbered, with what the ship
+// (`amount` the cargo word) or the island (the store word) holds of each;
+// the colour is left at the list's green for the rows that follow.
+void IslandsLootList(Visit& v, std::string_view title, std::string_view heading,
+                     Stat IslandsKind::*amount) {
+  IslandsScreen(v, title);
+  v.door.SetColour(10);
+  WriteColouredLine(v, heading);
+  WriteColouredLine(v, "");
+  for (size_t i = 0; i < kIslandsKinds.size(); ++i) {
+    v.door.SetColour(10);
+    WriteColoured(v, "       " + LongToText(static_cast<int64_t>(i + 1)) + ".   " +
+                         std::string(kIslandsKinds[i].name));
+    v.door.SetColour(15);
+    WriteColouredLine(v, LongToText(GetStat(v, kIslandsKinds[i].*amount)));
+  }
+  v.door.SetColour(10);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the stores
 
 void StoreLoot(Visit& v) {
   for (;;) {
-    IslandsScreen(v, "STORE LOOT ON ISLAND");
-    v.door.SetColour(10);
-    WriteColouredLine(v, "       The following items are on your ship: ");
-    WriteColouredLine(v, "");
-    for (size_t i = 0; i < kIslandsKinds.size(); ++i) {
-      v.door.SetColour(10);
-      WriteColoured(v, "       " + LongToText(static_cast<int64_t>(i + 1)) + ".   " +
-                           std::string(kIslandsKinds[i].name));
-      v.door.SetColour(15);
-      WriteColouredLine(v, LongToText(GetStat(v, kIslandsKinds[i].cargo)));
-    }
-    v.door.SetColour(10);
+    IslandsLootList(v, "STORE LOOT ON ISLAND", "       The following items are on your ship: ",
+                    &IslandsKind::cargo);
     WriteColouredLine(v, "       4.   Transfer all items");
     WriteColouredLine(v, "       5.   Transfer no items");
     WriteColouredLine(v, "");
@@ -181,18 +190,8 @@ void StoreLoot(Visit& v) {
 }
 
 void PutLoot(Visit& v) {
-  IslandsScreen(v, "PUT LOOT ON SHIP");
-  v.door.SetColour(10);
-  WriteColouredLine(v, "       The following items are on your island: ");
-  WriteColouredLine(v, "");
-  for (size_t i = 0; i < kIslandsKinds.size(); ++i) {
-    v.door.SetColour(10);
-    WriteColoured(v, "       " + LongToText(static_cast<int64_t>(i + 1)) + ".   " +
-                         std::string(kIslandsKinds[i].name));
-    v.door.SetColour(15);
-    WriteColouredLine(v, LongToText(GetStat(v, kIslandsKinds[i].store)));
-  }
-  v.door.SetColour(10);
+  IslandsLootList(v, "PUT LOOT ON SHIP", "       The following items are on your island: ",
+                  &IslandsKind::store);
   WriteColouredLine(v, "       4.   Transfer no items");
   WriteColouredLine(v, "");
   WriteColoured(v, "       Transfer Which Items? :");
