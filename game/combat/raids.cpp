@@ -52,6 +52,23 @@ void RaidsBlank(Visit& v, int lines = 1) {
   for (int i = 0; i < lines; ++i) WriteColouredLine(v, "");
 }
 
+// Below a fight's figures: "(A)ttack" and "(R)un", asked until one of them.
+char RaidsAttackOrRun(Visit& v) {
+  RaidsBlank(v, 2);
+  MenuRow(v, "A", "ttack", 2);
+  MenuRow(v, "R", "un", 2);
+  RaidsBlank(v);
+  char key = 0;
+  for (;;) {
+    RaidsText(v, 2, "       Enter Choice: ");
+    key = UpperKey(v.door.WaitKey());
+    if (key == 'A' || key == 'R') break;
+    RaidsBlank(v);
+  }
+  RaidsBlank(v, 3);
+  return key;
+}
+
 // 5% of an amount, rounded half away from zero, never below 0.
 int64_t RaidsShare(int64_t amount) {
   if (amount <= 0) return 0;
@@ -108,18 +125,7 @@ void RaidsFightOwner(Visit& v, const RaidsOwner& owner, const PlayerSlot& o) {
     RaidsText(v, 6, o.names[static_cast<size_t>(NameField::Handle)]);
     RaidsText(v, 2, "  Hitpoints: ");
     RaidsLine(v, 6, LongToText(ownerHitPoints));
-    RaidsBlank(v, 2);
-    MenuRow(v, "A", "ttack", 2);
-    MenuRow(v, "R", "un", 2);
-    RaidsBlank(v);
-    char key = 0;
-    for (;;) {
-      RaidsText(v, 2, "       Enter Choice: ");
-      key = UpperKey(v.door.WaitKey());
-      if (key == 'A' || key == 'R') break;
-      RaidsBlank(v);
-    }
-    RaidsBlank(v, 3);
+    const char key = RaidsAttackOrRun(v);
     if (key == 'R') {
       const int slot = RaidsCommit(v, owner, {});
       if (slot) SendGameLetter(v, slot, GameLetter::AttackRunAway, myHandle);
@@ -323,18 +329,7 @@ int RaidIsland(Visit& v, int ownerSlot) {
     RaidsText(v, 6, "       Encounter: " + fortName);
     RaidsText(v, 2, "  Hitpoints: ");
     RaidsLine(v, 6, LongToText(std::max(0, fortification)));
-    RaidsBlank(v, 2);
-    MenuRow(v, "A", "ttack", 2);
-    MenuRow(v, "R", "un", 2);
-    RaidsBlank(v);
-    char key = 0;
-    for (;;) {
-      RaidsText(v, 2, "       Enter Choice: ");
-      key = UpperKey(v.door.WaitKey());
-      if (key == 'A' || key == 'R') break;
-      RaidsBlank(v);
-    }
-    RaidsBlank(v, 3);
+    const char key = RaidsAttackOrRun(v);
     if (key == 'R') {
       const int slot = commitDamage(false);
       if (slot) SendGameLetter(v, slot, GameLetter::RaidRunAway, myHandle);
