@@ -7,6 +7,7 @@
 // doors queued on it, and only then lets them go.  Released together, the
 // two doors of this new game also write the equipment tables at the same
 // moment, which neither may stumble over.
+#include "tests/support/flock_waiters.h"
 #include "tests/e2e/nodes_steps.h"
 
 #include <fcntl.h>
@@ -23,31 +24,6 @@ namespace {
 
 using namespace e2e;
 using namespace e2e::nodes;
-
-// The number of processes queued for a flock on the file with `inode`, as
-// /proc/locks lists them ("-> FLOCK ... <major>:<minor>:<inode> ...").
-int FlockWaiters(ino_t inode) {
-  std::ifstream in("/proc/locks");
-  int waiters = 0;
-  const std::string suffix = ":" + std::to_string(inode);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("-> FLOCK") == std::string::npos) continue;
-    std::istringstream fields(line);
-    for (std::string f; fields >> f;)
-      if (f.size() > suffix.size() && f.ends_with(suffix) && std::count(f.begin(), f.end(), ':') == 2) ++waiters;
-  }
-  return waiters;
-}
-
-testing::AssertionResult WaitForWaiters(ino_t inode, int count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (FlockWaiters(inode) < count) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return testing::AssertionFailure() << FlockWaiters(inode) << " of " << count << " doors queued on the news lock";
-    std::this_thread::yield();
-  }
-  return testing::AssertionSuccess();
-}
 
 TEST(NewDay, TwoNodesStartingAtOnceRollTheNewsOverOnce) {
   PlayerRoster r = BlankRoster();
@@ -76,7 +52,7 @@ TEST(NewDay, TwoNodesStartingAtOnceRollTheNewsOverOnce) {
     ASSERT_TRUE(s->WaitFor("TEST INTRO"));
     s->Type(" ");
   }
-  const testing::AssertionResult queued = WaitForWaiters(st.st_ino, 2);
+  const testing::AssertionResult queued = support::WaitForWaiters(st.st_ino, 2, "the news lock");
   ::close(lock);   // both go
   ASSERT_TRUE(queued);
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/flock_waiters.h"
 #include "tests/e2e/nodes_steps.h"
 
 namespace {
@@ -224,31 +225,6 @@ TEST(Taverns, ABoughtIslandLocationIsInTheBuyersFileAndItsPeek) {
 
 // ---------------------------------------------------------------- two nodes, one board
 
-// The number of processes queued for a flock on the file with `inode`, as
-// /proc/locks lists them ("-> FLOCK ... <major>:<minor>:<inode> ...").
-int FlockWaiters(ino_t inode) {
-  std::ifstream in("/proc/locks");
-  int waiters = 0;
-  const std::string suffix = ":" + std::to_string(inode);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("-> FLOCK") == std::string::npos) continue;
-    std::istringstream fields(line);
-    for (std::string f; fields >> f;)
-      if (f.size() > suffix.size() && f.ends_with(suffix) && std::count(f.begin(), f.end(), ':') == 2) ++waiters;
-  }
-  return waiters;
-}
-
-testing::AssertionResult WaitForWaiters(ino_t inode, int count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (FlockWaiters(inode) < count) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return testing::AssertionFailure() << FlockWaiters(inode) << " of " << count << " doors queued on the board";
-    std::this_thread::yield();
-  }
-  return testing::AssertionSuccess();
-}
-
 std::vector<std::string> BoardLines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::istringstream in(bytes);
@@ -293,7 +269,7 @@ TEST(Boards, TwoNodesAddingToOneBoardAtOnceKeepBothEntries) {
   ASSERT_EQ(::fstat(lock, &st), 0);
   jane.Type("from Jane\r");
   mary.Type("from Mary\r");
-  const testing::AssertionResult queued = WaitForWaiters(st.st_ino, 2);
+  const testing::AssertionResult queued = support::WaitForWaiters(st.st_ino, 2, "the board");
   ::close(lock);   // both go
   ASSERT_TRUE(queued);
 

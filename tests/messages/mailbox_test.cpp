@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/flock_waiters.h"
 #include "messages_fixture.h"
 
 namespace {
@@ -212,26 +213,11 @@ TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
   EXPECT_GT(takes, 1) << "the reader never met the writers";
 }
 
-// The number of processes queued for a flock on the file with `inode`, as
-// /proc/locks lists them.
-int FlockWaiters(ino_t inode) {
-  std::ifstream in("/proc/locks");
-  int waiters = 0;
-  const std::string suffix = ":" + std::to_string(inode);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("-> FLOCK") == std::string::npos) continue;
-    std::istringstream fields(line);
-    for (std::string f; fields >> f;)
-      if (f.size() > suffix.size() && f.ends_with(suffix) && std::count(f.begin(), f.end(), ':') == 2) ++waiters;
-  }
-  return waiters;
-}
-
 bool WaitForWaiter(const std::string& lockFile) {
   struct stat st {};
   if (::stat(lockFile.c_str(), &st) != 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (FlockWaiters(st.st_ino) < 1) {
+  while (support::FlockWaiters(st.st_ino) < 1) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();
   }
