@@ -3,6 +3,8 @@
 // readers and the purge share between processes.
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,25 +145,85 @@ bool Exited(pid_t pid) {
   return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether the process `pid` is queued for a flock on the file `inode`, as
+// /proc/locks lists it ("1: -> FLOCK ADVISORY WRITE <pid> <dev>:<inode> ...").
+bool QueuedOnLock(ino_t inode, pid_t pid) {
+  std::ifstream in("/proc/locks");
+  const std::string suffix = ":" + std::to_string(inode);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("-> FLOCK") == std::string::npos) continue;
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string word; fields >> word;) f.push_back(word);
+    if (f.size() > 6 && f[5] == std::to_string(pid) && f[6].ends_with(suffix)) return true;
+  }
+  return false;
+}
+
+// Two writers append letters while a reader takes the mailbox away again
+// and again, all three at once.  The meetings are built in, not left to the
+// scheduler: at every twentieth letter the writer stops in the middle of
+// its append (the mailbox open, the letter not yet written), tells the
+// reader, and goes on only once the reader is queued behind the mailbox
+// lock to take the mailbox, or has taken it; then it waits until that take
+// is over.  With the lock the letter is in that take; without it the
+// reader renames the mailbox away, reads it and deletes it under the
+// writer's feet, and the letter is lost.
 TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
   Post post;
   constexpr int kEach = 400;
-  auto writer = [](const std::string& who) {
+  constexpr int kRound = 20;   // letters from one meeting to the next
+  constexpr int kWriters = 2;
+  const std::string names[kWriters] = {"A", "B"};
+  int atPoint[2] = {-1, -1};                      // writer -> reader: "in the middle of an append"
+  int taken[kWriters][2] = {{-1, -1}, {-1, -1}};   // reader -> writer: "taken since"
+  ASSERT_EQ(::pipe(atPoint), 0);
+  for (auto& p : taken) ASSERT_EQ(::pipe(p), 0);
+  const pid_t reader = ::getpid();
+
+  auto writer = [&](int w) {
+    ::close(atPoint[0]);
+    for (auto& p : taken) ::close(p[1]);
+    const std::string& who = names[w];
     for (int i = 0; i < kEach; ++i) {
       std::vector<std::string> letter;
       for (int l = 0; l < 1 + i % 7; ++l) letter.push_back(who + " " + std::to_string(i) + " line " + std::to_string(l));
       letter.push_back("`2END");
       letter.push_back(who);
-      AppendLetter(kMark, letter);
+      if ((i + 1) % kRound != 0) {
+        AppendLetter(kMark, letter);
+        continue;
+      }
+      AppendLetter(kMark, [&](bool) {
+        const char id = static_cast<char>('0' + w);
+        if (::write(atPoint[1], &id, 1) != 1) throw 1;
+        struct stat lock {};   // a lock file nobody made: nobody waits behind it
+        const bool locking = ::stat(MailboxLockName(kMark).c_str(), &lock) == 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!locking || !QueuedOnLock(lock.st_ino, reader)) {
+          pollfd p{taken[w][0], POLLIN, 0};
+          if (::poll(&p, 1, 0) == 1) break;   // the reader took the mailbox without waiting for this append
+          if (std::chrono::steady_clock::now() > deadline) throw 3;
+          std::this_thread::yield();
+        }
+        return letter;
+      });
+      char c;
+      if (::read(taken[w][0], &c, 1) != 1) throw 4;   // until that take is over
     }
   };
-  pid_t a = Child([&] { writer("A"); });
-  pid_t b = Child([&] { writer("B"); });
+  pid_t pids[kWriters];
+  for (int w = 0; w < kWriters; ++w) pids[w] = Child([&] { writer(w); });
+  ::close(atPoint[1]);
+  for (auto& p : taken) ::close(p[0]);
+  ASSERT_EQ(::fcntl(atPoint[0], F_SETFL, O_NONBLOCK), 0);
 
-  // The reader takes the mailbox away again and again while they write.
-  std::map<std::string, int> seen;   // "A 17" -> times
+  // Every letter with the takes that brought it: "A 17" -> take numbers.
+  std::map<std::string, std::vector<int>> seen;
   int broken = 0;
+  int takes = 0;
   auto read = [&](const std::string& path) {
+    ++takes;
     MailFile in(path);
     std::vector<std::string> body;
     std::string line;
@@ -188,29 +250,48 @@ TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
       for (size_t l = 0; whole && l < body.size(); ++l)
         whole = body[l] == who + " " + number + " line " + std::to_string(l);
       if (!whole) ++broken;
-      ++seen[who + " " + number];
+      seen[who + " " + number].push_back(takes);
       body.clear();
     }
     if (!body.empty()) ++broken;
     std::remove(path.c_str());
   };
-  int takes = 0;
-  for (bool writing = true; writing;) {
-    int status = 0;
-    writing = ::waitpid(a, &status, WNOHANG) == 0 || ::waitpid(b, &status, WNOHANG) == 0;
-    if (std::optional<std::string> taken = TakeMailbox(kMark)) {
-      read(*taken);
-      ++takes;
+  int running = kWriters;
+  bool waiting[kWriters] = {false, false};
+  while (running > 0) {
+    // Who is in the middle of an append now: the take below meets them.
+    for (char id; ::read(atPoint[0], &id, 1) == 1;) waiting[id - '0'] = true;
+    if (std::optional<std::string> mailbox = TakeMailbox(kMark)) read(*mailbox);
+    for (int w = 0; w < kWriters; ++w) {
+      if (!waiting[w]) continue;
+      waiting[w] = false;
+      EXPECT_EQ(::write(taken[w][1], "t", 1), 1);
+    }
+    for (pid_t& pid : pids) {
+      int status = 0;
+      if (pid == 0 || ::waitpid(pid, &status, WNOHANG) != pid) continue;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed: " << status;
+      pid = 0;
+      --running;
     }
   }
-  (void)Exited(a);
-  (void)Exited(b);
-  if (std::optional<std::string> taken = TakeMailbox(kMark)) read(*taken);
+  ::close(atPoint[0]);
+  for (auto& p : taken) ::close(p[1]);
+  if (std::optional<std::string> mailbox = TakeMailbox(kMark)) read(*mailbox);
 
   EXPECT_EQ(broken, 0);
-  EXPECT_EQ(seen.size(), static_cast<size_t>(2 * kEach));
-  for (const auto& [letter, times] : seen) EXPECT_EQ(times, 1) << letter;
-  EXPECT_GT(takes, 1) << "the reader never met the writers";
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kEach));
+  for (const auto& [letter, when] : seen) EXPECT_EQ(when.size(), 1u) << letter;
+  // Every meeting split the writer's letters: the letter appended while the
+  // reader waited came with an earlier take than the writer's next one.
+  for (const std::string& who : names)
+    for (int i = kRound; i < kEach; i += kRound) {
+      const auto met = seen.find(who + " " + std::to_string(i - 1));
+      const auto next = seen.find(who + " " + std::to_string(i));
+      ASSERT_NE(met, seen.end()) << who << " " << i - 1 << " was lost";
+      ASSERT_NE(next, seen.end()) << who << " " << i << " was lost";
+      EXPECT_LT(met->second.front(), next->second.front()) << who << " " << i;
+    }
 }
 
 bool WaitForWaiter(const std::string& lockFile) {
