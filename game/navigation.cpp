@@ -148,18 +148,21 @@ void QuitScreen(Visit& v) {
 }
 
 // The two sleeps share the header without a title and the town's divider.
+// The night's lodging is taken before the screen waits: a caller who hangs
+// up there sleeps where he was told.
 static void NavigationSleep(Visit& v, std::string_view first, std::string_view second, int lodging) {
-  v.door.ClearScreen();
-  v.door.SetColour(9);
-  WriteColouredLine(v, "       Gullwrack: ");
-  Divider(v, "=+");
-  v.door.SetColour(11);
-  WriteColouredLine(v, first);
-  WriteColouredLine(v, second);
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "       RETURNING YOU TO THE BBS");
-  Pause(v);
-  SetStat(v, Stat::Lodging, lodging);
+  ApplyThenTell(v, [&] { SetStat(v, Stat::Lodging, lodging); },
+                [&] {
+                  v.door.ClearScreen();
+                  v.door.SetColour(9);
+                  WriteColouredLine(v, "       Gullwrack: ");
+                  Divider(v, "=+");
+                  v.door.SetColour(11);
+                  WriteColouredLine(v, first);
+                  WriteColouredLine(v, second);
+                  WriteColouredLine(v, "");
+                  WriteColouredLine(v, "       RETURNING YOU TO THE BBS");
+                });
 }
 
 void SleepAmongCrates(Visit& v) {

@@ -118,13 +118,19 @@ int64_t IslandsReadAmount(Visit& v) {
   return negative ? -n : n;
 }
 
+constexpr std::string_view kIslandsGoldDivider =
+    "       {}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}";
+
 void IslandsGoldScreen(Visit& v, std::string_view title, std::string_view question) {
   v.door.ClearScreen();
   v.door.SetColour(9);
   WriteColoured(v, "       Gullwrack: ");
   v.door.SetColour(15);
   WriteColouredLine(v, title);
-  Divider(v, "{}", 15);
+  // Thirty-four pairs, one character longer than the standard divider: the
+  // line ends on the pair's second half.
+  v.door.SetColour(15);
+  WriteColouredLine(v, kIslandsGoldDivider);
   v.door.SetColour(9);
   WriteColouredLine(v, "       You have " + LongToText(GetPurse(v, Purse::Gold)) + " Gold in Hand");
   WriteColouredLine(v, "       You have " + LongToText(GetPurse(v, Purse::BuriedGold)) + " Buried Gold");
