@@ -15,6 +15,8 @@
 
 namespace {
 
+const PlayerKey kBob{"Bob", "Smith"};
+
 // Ann (slot 1) captains a Pinnace; Bob Smith (slot 2) owns an island with a
 // Natural fort of `fort` points (terrain defence 2) and 10 food, 5 dry
 // goods and 0 livestock stored.  Both on disk.
@@ -65,7 +67,7 @@ TEST(RaidIsland, TheFortFallsAndAnOwnerAwayIsPlunderedFreely) {
   // Attack, the victory's wait, the empty island's wait, take the food, quit.
   Raid r("A  1Q");
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
 
   EXPECT_EQ(r.Stat(Stat::PlayerFightsLeft), 2);
   EXPECT_EQ(r.Purse(Purse::Experience), 2000 + 150);
@@ -93,7 +95,7 @@ TEST(RaidIsland, TheFortFallsAndAnOwnerAwayIsPlunderedFreely) {
 TEST(RaidIsland, AFortAlreadyAtZeroShowsZeroAndStillTakesABlow) {
   Raid r("A  Q", 0);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_NE(r.Text().find("       Encounter: Natural  Hitpoints: 0"), std::string::npos);
   EXPECT_NE(r.Text().find("       You hit Natural for "), std::string::npos);
   EXPECT_EQ(r.Bob(Stat::Fortification), 0);
@@ -107,7 +109,7 @@ TEST(RaidIsland, AnOwnerAtHomeIsFoughtAndTheIslandPlunderedAfterwards) {
     SetStat(d, 2, Stat::MaxHitPoints, 1);
   });
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_NE(r.Text().find("you see Bob heading towards you prepared to meet you"), std::string::npos) << r.Text();
   EXPECT_NE(r.Text().find("       Gullwrack: PLAYER FIGHT"), std::string::npos);
   EXPECT_EQ(r.Bob(Stat::IsDead), 1);
@@ -124,7 +126,7 @@ TEST(RaidIsland, ARaiderWhoRunsFromTheOwnerStillPlunders) {
   Raid r("A  R1Q ");
   r.BobOnDisk([](PlayerRoster& d) { SetStat(d, 2, Stat::Lodging, kLodgingIsland); });
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_EQ(r.Bob(Stat::IsDead), 0);
   EXPECT_EQ(r.BobPurse(Purse::Gold), 700);
   EXPECT_EQ(r.Stat(Stat::CargoFood), 10);
@@ -137,7 +139,7 @@ TEST(RaidIsland, AnOwnerPlayingOnAnotherNodeIsNotAtHome) {
   auto awake = AwakeLock::Take(".", "Bob", "Smith");
   ASSERT_TRUE(awake);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_NE(r.Text().find("is not on their island.  You are able to freely plunder it."), std::string::npos);
   EXPECT_EQ(r.Text().find("PLAYER FIGHT\r\n       =|"), std::string::npos);
   EXPECT_EQ(r.Bob(Stat::IsDead), 0);
@@ -151,7 +153,7 @@ TEST(RaidIsland, ARaiderSlainByTheOwnerAtHomeEndsTheRaidWithoutPlunder) {
   });
   r.Set(Stat::HitPoints, 1);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 1);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 1);
   EXPECT_EQ(r.Stat(Stat::IsDead), 1);
   EXPECT_EQ(r.Stat(Stat::SlainToday), 1);
   // All the raider's gold (500 + the fort's 1400) and 5% of 2150.
@@ -166,7 +168,7 @@ TEST(RaidIsland, ASunkRaiderForfeitsExperienceToTheOwnerAndMakesNoNews) {
   Raid r("A  ", 30000);
   r.Set(Stat::HullPoints, 1);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 1);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 1);
   EXPECT_EQ(r.Stat(Stat::IsDead), 1);
   EXPECT_EQ(r.Stat(Stat::SlainToday), 1);
   EXPECT_EQ(r.Stat(Stat::HullPoints), 0);
@@ -182,7 +184,7 @@ TEST(RaidIsland, ASunkRaiderForfeitsExperienceToTheOwnerAndMakesNoNews) {
 TEST(RaidIsland, RunningAwayKeepsTheFortsDamageOnDisk) {
   Raid r("A R", 30000);   // attack, the fort's blow's wait, run
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   // Meanwhile the owner's own node repaired nothing: the damage is the raid's.
   const int fort = r.Bob(Stat::Fortification);
   EXPECT_LT(fort, 30000);
@@ -195,7 +197,7 @@ TEST(RaidIsland, NoPlayerFightLeftIsAStorm) {
   Raid r(" ");
   r.Set(Stat::PlayerFightsLeft, 0);
   const PlayerRoster before = r.v().roster;
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_EQ(r.v().roster, before);
   EXPECT_NE(r.Text().find("       You are unable to search for an island in this weather!"), std::string::npos);
 }
@@ -206,7 +208,7 @@ TEST(RaidIsland, TheOwnersOwnSaveKeepsTheRaidAndHisOwnChanges) {
   Raid r("A  1Q");
   const PlayerRoster bobLoaded = LoadRoster(".");
   r.Prizes();
-  ASSERT_EQ(RaidIsland(r.v(), 2), 0);
+  ASSERT_EQ(RaidIsland(r.v(), kBob), 0);
 
   testsupport::LineVisit bobsNode;
   Visit& bob = bobsNode.v();
@@ -259,7 +261,7 @@ TEST(PlunderIsland, LootAnotherRaiderTookMeanwhileIsNotTakenTwice) {
     AddStat(disk, 1, Stat::CargoFood, 7);
     WriteRosterFiles(".", disk);
   };
-  PlunderIsland(cat, 2);
+  PlunderIsland(cat, kBob);
 
   const PlayerRoster disk = LoadRoster(".");
   EXPECT_EQ(GetStat(disk, 3, Stat::CargoFood), 3);
@@ -274,7 +276,7 @@ TEST(PlunderIsland, AFullHoldTakesNothingAndTheOfferDropsToZero) {
   Raid r("11Q");
   r.Set(Stat::HoldSpace, 0);
   r.Save();
-  PlunderIsland(r.v(), 2);
+  PlunderIsland(r.v(), kBob);
   EXPECT_EQ(r.Bob(Stat::IslandFood), 10);
   EXPECT_EQ(r.Stat(Stat::CargoFood), 0);
   EXPECT_NE(r.Text().find("       1. Food Stuffs           :0"), std::string::npos);
