@@ -122,6 +122,59 @@ TEST(RaidIsland, AnOwnerAtHomeIsFoughtAndTheIslandPlunderedAfterwards) {
   EXPECT_NE(r.News().find("has been `@Killed `2by `7`%Anne"), std::string::npos) << r.News();
 }
 
+// A hang-up at each wait of a raid on an owner at home (the keys run out
+// there): what the screen before it told is on disk already.
+TEST(RaidIsland, AHangUpAtEachWaitLeavesWhatTheScreenToldOnDisk) {
+  struct Case {
+    const char* keys;   // typed before the hang-up
+    const char* wait;
+    int fort, bobDead, bobGold, annGold, cargo;
+  };
+  const Case cases[] = {
+      {"A", "the fort's fall", 0, 0, 700, 500 + 1400, 0},
+      {"A ", "the owner seen coming", 0, 0, 700, 500 + 1400, 0},
+      {"A  ", "the fight's first key", 0, 0, 700, 500 + 1400, 0},
+      {"A  A", "the victory", 0, 1, 0, 500 + 1400 + 700, 0},
+      {"A  A 1", "the plunder", 0, 1, 0, 500 + 1400 + 700, 10},
+  };
+  for (const Case& c : cases) {
+    Raid r(c.keys);
+    r.BobOnDisk([](PlayerRoster& d) {
+      SetStat(d, 2, Stat::Lodging, kLodgingIsland);
+      SetStat(d, 2, Stat::MaxHitPoints, 1);
+    });
+    r.Prizes();
+    EXPECT_THROW((void)RaidIsland(r.v(), kBob), doorkit::VisitEnded) << c.wait;
+    EXPECT_EQ(r.Bob(Stat::Fortification), c.fort) << c.wait;
+    EXPECT_EQ(r.Bob(Stat::IsDead), c.bobDead) << c.wait;
+    EXPECT_EQ(r.BobPurse(Purse::Gold), c.bobGold) << c.wait;
+    EXPECT_EQ(GetPurse(LoadRoster("."), 1, Purse::Gold), c.annGold) << c.wait;
+    EXPECT_EQ(GetStat(LoadRoster("."), 1, Stat::CargoFood), c.cargo) << c.wait;
+    EXPECT_FALSE(PlayerIsAwake(".", "Bob", "Smith")) << c.wait << ": the fight's hold goes with the visit";
+  }
+}
+
+// The fight at home moves the owner's gold as every fight does: no more than
+// the raider can hold, the rest stays with the owner.
+TEST(RaidIsland, TheOwnersGoldMovesOnlyAsFarAsTheRaiderCanHoldIt) {
+  Raid r("A  A 1Q ");
+  SetPurse(r.v(), Purse::Gold, 2000000000);
+  r.Save();
+  r.BobOnDisk([](PlayerRoster& d) {
+    SetStat(d, 2, Stat::Lodging, kLodgingIsland);
+    SetStat(d, 2, Stat::MaxHitPoints, 1);
+    SetPurse(d, 2, Purse::Gold, 2000000000);
+  });
+  r.Prizes();
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
+  const int64_t top = 2147483647;
+  EXPECT_EQ(r.Purse(Purse::Gold), top);
+  EXPECT_EQ(r.BobPurse(Purse::Gold), int64_t{2000000000} * 2 + 1400 - top) << "nothing lost";
+  EXPECT_NE(r.Text().find("You find " + std::to_string(top - 2000000000 - 1400) + " gold pieces on the body"),
+            std::string::npos)
+      << r.Text();
+}
+
 TEST(RaidIsland, ARaiderWhoRunsFromTheOwnerStillPlunders) {
   Raid r("A  R1Q ");
   r.BobOnDisk([](PlayerRoster& d) { SetStat(d, 2, Stat::Lodging, kLodgingIsland); });
