@@ -401,3 +401,39 @@ TEST(BlackIsland, TheFortressFallsOnTheSecondVoyageAndTheVictorRulesAndIsReborn)
   VISIT_STEP(newcomer, "By what Name do you wish to be known?", "`2JANE\r");
   ASSERT_TRUE(newcomer.WaitFor("Sorry! There is already someone here by that name."));
 }
+
+// A ruler whose handle holds a full stop of its own is crowned and read
+// back whole: the newcomer may not be "Dr. Who", and may be "Dr".
+TEST(BlackIsland, DrWhoIsCrownedAndReadBackWhole) {
+  PlayerRoster r = BlankRoster();
+  Captain(r, 1, "Jane", "Public", "Dr. Who");
+  SetName(r, 1, NameField::LastPlayed, kToday);
+  SetStat(r, 1, Stat::Level, 10);
+  SetPurse(r, 1, Purse::Experience, 150000);
+  SetStat(r, 1, Stat::ShipEncountersLeft, 60);
+  SetStat(r, 1, Stat::ShipEncountersMax, 60);
+  SetStat(r, 1, Stat::FortressHitPoints, 1);
+  SetStat(r, 1, Stat::MaxHullPoints, 30000);
+  SetStat(r, 1, Stat::HullPoints, 30000);
+  SetStat(r, 1, Stat::MaxHitPoints, 30000);
+  SetStat(r, 1, Stat::HitPoints, 30000);
+  SetStat(r, 1, Stat::Skill, 3000);
+  Session s = StartNode(Files(r, DosText({kToday, "1", "`$SUNNY", "`@."})), "Jane Public", Clock());
+  ToTheDocks(s);
+  s.Type("T");
+  ASSERT_TRUE(VoyageToTheBlackIsland(s));
+  s.Type("H");
+  QuitAtTheDocks(s);
+  EXPECT_EQ(s.File("Black.txt").value_or(""), "Dr. Who.\r\n");
+  EXPECT_EQ(GetName(SavedRoster(s), 1, NameField::Handle), PaddedName("Salty Jack"));
+
+  Session newcomer = JoinNode(s, "Anne Bonny", Clock());
+  VISIT_STEP(newcomer, kTestTitleMark, "E");
+  VISIT_STEP(newcomer, "TEST INTRO", " ");
+  VISIT_STEP(newcomer, "Do you care to join?", "Y");
+  VISIT_STEP(newcomer, "By what Name do you wish to be known?", "`2DR. WHO\r");
+  VISIT_STEP(newcomer, "Sorry! There is already someone here by that name.", " ");
+  VISIT_STEP(newcomer, "By what Name do you wish to be known?", "Dr\r");
+  ASSERT_TRUE(newcomer.WaitFor("Sorry, your name is not long enough."));
+}
+
