@@ -152,11 +152,12 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
     Pause(v);
     return 0;
   }
-  AddStat(v, Stat::PlayerFightsLeft, -1);
-
+  // An owner gone since the search (purged on another node) has no island
+  // to raid, and costs no fight.
   const PlayerRoster disk = LoadRoster(".");
   const int ownerSlot = SlotOfKey(disk, owner);
   if (ownerSlot == 0 || SlotOfKey(disk, OwnKey(v)) == ownerSlot) return 0;
+  AddStat(v, Stat::PlayerFightsLeft, -1);
   const PlayerSlot o = SlotOf(disk, ownerSlot);
   auto word = [&](Stat s) { return static_cast<int>(o.stats[static_cast<size_t>(s)]); };
   const std::string ownerHandle = TrimRight(o.names[static_cast<size_t>(NameField::Handle)]);

@@ -246,6 +246,14 @@ TEST(RaidIsland, RunningAwayKeepsTheFortsDamageOnDisk) {
   EXPECT_EQ(r.Purse(Purse::Gold), 500);
 }
 
+TEST(RaidIsland, AnOwnerPurgedSinceTheSearchIsNoRaidAndCostsNothing) {
+  Raid r("");
+  r.BobOnDisk([](PlayerRoster& d) { RemovePlayer(".", d, 2); });
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
+  EXPECT_EQ(r.Stat(Stat::PlayerFightsLeft), 3);
+  EXPECT_EQ(r.Text().find("PLAYER FIGHT"), std::string::npos);
+}
+
 TEST(RaidIsland, NoPlayerFightLeftIsAStorm) {
   Raid r(" ");
   r.Set(Stat::PlayerFightsLeft, 0);
