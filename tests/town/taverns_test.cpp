@@ -271,6 +271,16 @@ TEST(IslandLocations, ThePeekAndThePurchaseUseTheCallersFileOfTheMoment) {
   EXPECT_EQ(GetPurse(ReadRosterFiles("."), 1, Purse::Gold), 10000);
 }
 
+TEST(IslandLocations, AHangUpAtTheWaitAfterTheLocationKeepsWhatWasPaidFor) {
+  Tavern t("YM\rY");   // the keys end at the wait after the location
+  AddOwner(t);
+  SetPurse(t.v(), Purse::Gold, 60000);
+  t.SaveFiles();
+  EXPECT_THROW(IslandLocationService(t.v()), doorkit::VisitEnded);
+  EXPECT_EQ(GetPurse(ReadRosterFiles("."), 1, Purse::Gold), 10000);
+  EXPECT_EQ(ReadFile(IslandFileName(1)), std::string(kIslandLocationsHeading) + "\r\n" + MarkLine() + "\r\n");
+}
+
 struct ServiceCase {
   const char* name;
   const char* keys;
