@@ -28,7 +28,6 @@
 //   committed is seen.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
