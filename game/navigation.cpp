@@ -176,9 +176,14 @@ void SleepOnIsland(Visit& v) {
 }
 
 void PeekIslandLocations(Visit& v) {
-  std::string name = IslandFileName(GetStat(v, Stat::SlotNumber));
-  if (FileExists(v, name)) {
-    ShowTextFile(v, name);
+  // The file of the caller's slot as it is on disk now (another node's
+  // purge moves slots and their files), read while the purge is held off
+  // and shown after.
+  std::string bytes;
+  bool there = false;
+  (void)WithPlayerOnDisk(OwnKey(v), [&](int slot, const PlayerSlot&) { there = ReadTextFile(IslandFileName(slot), bytes); });
+  if (there) {
+    ShowTextBytes(v, bytes);
     return;
   }
   WriteColouredLine(v, "You know of no island locations.");

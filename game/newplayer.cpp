@@ -4,8 +4,8 @@
 //
 // Handles are compared normalised: colour codes, trailing blanks and case do
 // not make two names different.  Names that belong to the island's own
-// people are reserved, and so is the name of the Black Isle's ruler (the
-// first line of "Black.txt", up to its first full stop).  The callers the
+// people are reserved, and so is the name of the Black Isle's ruler, in
+// whatever spelling the file holds him (IsBlackIsleRuler).  The callers the
 // sysop names on PRIVILEGED lines of the control file may take a reserved
 // name; nobody may take a blank one, or one that begins with "-" (the mail
 // reads such a line as a special delivery).
@@ -26,9 +26,6 @@
 #include "shared/handles.h"
 
 namespace {
-
-// The Black Isle's ruler in a new game, as the handle screen writes it.
-constexpr std::string_view kFirstRuler = "Captian Death";
 
 constexpr std::string_view kHandleTaken = "`7       Sorry, There is already someone here by that name.";
 constexpr std::string_view kHandleTakenByOther = "`7       Sorry! There is already someone here by that name.";
@@ -144,7 +141,6 @@ void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::stri
 void EnterHandle(Visit& v, int a) {
   for (;;) {
     NewPlayerHandleScreen(v);
-    const std::string ruler = NormaliseName(BlackIsleRuler(kFirstRuler));
     WriteColoured(v, "       By what Name do you wish to be known? : ");
     std::string raw = v.door.ReadLine(20);
     std::string typed = NormaliseName(raw);
@@ -158,11 +154,16 @@ void EnterHandle(Visit& v, int a) {
       continue;
     }
 
-    bool refused = false;
+    // The ruler is refused in a game of no players too.
+    bool refused = IsBlackIsleRuler(raw);
+    if (refused) {
+      WriteColouredLine(v, kHandleTakenByOther);
+      Pause(v);
+    }
     bool privilegeTest = false;
     for (int i = 1; i <= v.count && !refused && !privilegeTest; ++i) {
       const std::string& handle = GetName(v.roster, i, NameField::Handle);
-      if ((typed == NormaliseName(handle) && i != a) || typed == ruler) {
+      if (typed == NormaliseName(handle) && i != a) {
         WriteColouredLine(v, kHandleTakenByOther);
         Pause(v);
         refused = true;

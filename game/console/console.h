@@ -58,6 +58,11 @@ bool SameInitial(std::string_view name, std::string_view typed);
 // ---------------------------------------------------------------- pagers.cpp
 void ShowNews(Visit& v, const std::string& fileName);
 void ShowTextFile(Visit& v, const std::string& fileName);
+// ShowTextFile in two steps, for a file read under a lock that no key wait
+// may hold: the file's bytes (false when there is no such file; any other
+// failure ends the visit), then the screen of them.
+[[nodiscard]] bool ReadTextFile(const std::string& fileName, std::string& bytes);
+void ShowTextBytes(Visit& v, const std::string& bytes);
 void ColourHelp(Visit& v);
 // The fifteen colour codes, five rows of three, each in its own colour.
 void ColourCodeTable(Visit& v);

@@ -187,10 +187,11 @@ bool DeliverLetter(Visit& v, int slot, const std::vector<std::string>& lines) {
   return DeliverLetter(v, slot, [&](bool) { return lines; });
 }
 
-void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_view otherHandle) {
-  if (recipientSlot < 1 || recipientSlot > kSlotCount) return;
-  const std::string recipient = GetName(v.roster, recipientSlot, NameField::Handle);
-  (void)DeliverLetter(v, recipientSlot, [&](bool existed) {
-    return GameLetterLines(kind, recipient, otherHandle, existed);
+void SendGameLetter(Visit&, const PlayerKey& recipient, GameLetter kind, std::string_view otherHandle) {
+  // The recipient's mailbox is his slot's on disk now, his handle his
+  // record's there; the roster lock keeps the purge off until it is in.
+  (void)WithPlayerOnDisk(recipient, [&](int slot, const PlayerSlot& record) {
+    const std::string& handle = record.names[static_cast<size_t>(NameField::Handle)];
+    (void)AppendLetter(slot, [&](bool existed) { return GameLetterLines(kind, handle, otherHandle, existed); });
   });
 }

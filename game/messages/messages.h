@@ -27,6 +27,7 @@
 #include "shared/gamefiles.h"
 
 struct Visit;
+struct PlayerKey;
 
 // ---------------------------------------------------------------- news.cpp
 
@@ -169,8 +170,10 @@ enum class GameLetter { RaidRunAway, RaidWon, Slain, AttackRunAway, DuelLost, Du
 // defeated" when the mailbox already existed.
 [[nodiscard]] std::vector<std::string> GameLetterLines(GameLetter kind, std::string_view recipientHandle,
                                                        std::string_view otherHandle, bool mailboxExisted);
-// Delivers the letter to the recipient at once (DeliverLetter).  `otherHandle` is the other party's handle as stored.
-void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_view otherHandle);
+// Delivers the letter at once to the recipient, found by his names on disk
+// at that moment (WithPlayerOnDisk); nothing when he is gone.  `otherHandle`
+// is the other party's handle as stored.
+void SendGameLetter(Visit& v, const PlayerKey& recipient, GameLetter kind, std::string_view otherHandle);
 
 // ---------------------------------------------------------------- mail.cpp
 

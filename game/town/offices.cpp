@@ -152,11 +152,8 @@ void SharkyPositions(Visit& v) {
   }
 }
 
-// The Black Isle's ruler in a new game, as Sharky's topic writes it.
-constexpr std::string_view kSharkysFirstRuler = "`7Captian Death";
-
 void SharkyBlackIsle(Visit& v) {
-  const std::string ruler = BlackIsleRuler(kSharkysFirstRuler);
+  const std::string ruler = BlackIsleRulerNow();
   v.door.SetColour(14);
   WriteColouredLine(v, "       \"The Black Island!  Stay away from it, mate, if you value your");
   WriteColouredLine(v, "       life.  It lies far out to sea, and its fortress is held by");

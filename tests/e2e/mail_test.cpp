@@ -67,7 +67,7 @@ void SendGameLetterInto(const Session& s, int slot, GameLetter kind, const std::
   Visit v(door);
   v.roster = visit::SavedRoster(s);
   v.count = CountPlayers(v.roster);
-  SendGameLetter(v, slot, kind, other);
+  SendGameLetter(v, PlayerKeyOf(v.roster, slot), kind, other);
   std::filesystem::current_path(old);
 }
 

@@ -52,7 +52,7 @@ TEST(GameLetters, EachKindAsTheRecipientFindsIt) {
   for (const GameLetterCase& c : kGameLetters) {
     Post post;
     if (c.existed) post.WriteMailbox(kMark, PlayerLetter({"an older letter"}, "Bess"));
-    SendGameLetter(post.v(), kMark, c.kind, Stored("`%Anne"));
+    SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kMark), c.kind, Stored("`%Anne"));
     std::vector<std::string> expected = Join({Stored("Mark")}, c.body);
     expected.push_back("`2END");
     expected.push_back("COMPUTER");
@@ -64,7 +64,7 @@ TEST(GameLetters, EachKindAsTheRecipientFindsIt) {
 
 TEST(GameLetters, AHandleGivenTrimmedIsWrittenAsStored) {
   Post post;
-  SendGameLetter(post.v(), kMark, GameLetter::Slain, "`%Anne");
+  SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kMark), GameLetter::Slain, "`%Anne");
   EXPECT_EQ(post.Mailbox(kMark)[1], "`2You have Been `@Slain `2By `7" + Stored("`%Anne"));
 }
 
@@ -75,11 +75,11 @@ TEST(Letters, ALetterFollowsItsRecipientToHisSlotOnDisk) {
   PlayerRoster disk = post.v().roster;
   RemovePlayer(".", disk, kAnne);
   WriteRosterFiles(".", disk);
-  SendGameLetter(post.v(), kMark, GameLetter::Slain, "Bess");
+  SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kMark), GameLetter::Slain, "Bess");
   EXPECT_EQ(post.Mailbox(1).front(), Stored("Mark"));
   EXPECT_FALSE(post.HasMailbox(kMark)) << "Bess's mailbox now";
   // A player no longer on the roster gets nothing.
-  SendGameLetter(post.v(), kAnne, GameLetter::Slain, "Bess");
+  SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kAnne), GameLetter::Slain, "Bess");
   EXPECT_EQ(post.Mailbox(1).size(), 4u);
   EXPECT_FALSE(post.HasMailbox(3));
 }
