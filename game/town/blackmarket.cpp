@@ -278,17 +278,20 @@ void BlackMarket(Visit& v) { (void)RunMenu(v, kMarketMenu); }
 void BuyTrinket(Visit& v) { MarketBuyItem(v, kBlackMarketTrinkets, ItemOfferUse::BuyTrinket); }
 void BuyGarment(Visit& v) { MarketBuyItem(v, kBlackMarketGarments, ItemOfferUse::BuyGarment); }
 
-void BuyBlackMarketArmour(Visit& v) {
-  MarketBuyGear(v, kBlackMarketArmours, kArmourLook, [](Visit& w, const MarketGear& armour) {
-    SetPaddedName(w, NameField::ArmourName, armour.name);
-    SetStat(w, Stat::ArmourClass, armour.gearClass);
-    ChangeArmourBonus(w.roster, w.slot, armour.bonus);
-    SetStat(w, Stat::ArmourIndex, armour.index);
-  });
+namespace {
+
+// What a purchase at the counters fits to the buyer's own record.
+void MarketFitArmour(Visit& v, const MarketGear& armour) {
+  SetPaddedName(v, NameField::ArmourName, armour.name);
+  SetStat(v, Stat::ArmourClass, armour.gearClass);
+  ChangeArmourBonus(v.roster, v.slot, armour.bonus);
+  SetStat(v, Stat::ArmourIndex, armour.index);
+}
+void MarketFitWeapon(Visit& v, const MarketGear& weapon) {
+  TakeWeapon(v, {std::string(weapon.name), weapon.gearClass, weapon.index, weapon.bonus});
 }
 
-void BuyBlackMarketWeapon(Visit& v) {
-  MarketBuyGear(v, kBlackMarketWeapons, kWeaponLook, [](Visit& w, const MarketGear& weapon) {
-    TakeWeapon(w, {std::string(weapon.name), weapon.gearClass, weapon.index, weapon.bonus});
-  });
-}
+}  // namespace
+
+void BuyBlackMarketArmour(Visit& v) { MarketBuyGear(v, kBlackMarketArmours, kArmourLook, MarketFitArmour); }
+void BuyBlackMarketWeapon(Visit& v) { MarketBuyGear(v, kBlackMarketWeapons, kWeaponLook, MarketFitWeapon); }
