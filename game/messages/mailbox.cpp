@@ -211,6 +211,13 @@ std::string SafeBodyLine(std::string_view typed) {
   // A trailing backtick has no selector and shows nothing, so the line looks
   // the same and is no longer the terminator.
   if (typed == kMailEnd) return std::string(typed) + "`";
+  // A line that reads as a sender line, in any colours, case or spacing,
+  // would name a sender who never wrote: it is kept, plainly marked as
+  // typed, without its colours.
+  std::string visible;
+  for (char c : StripCodes(typed))
+    if (c != ' ') visible.push_back(UpperKey(c));
+  if (visible.starts_with("SENTFROM")) return "`7> " + StripCodes(typed);
   return std::string(typed);
 }
 

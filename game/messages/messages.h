@@ -120,9 +120,11 @@ inline constexpr std::string_view kGameSender = "COMPUTER";
 // The letters of the special requests, as their address lines carry them.
 inline constexpr const char* kRequestLetters = "EBFSDKC";
 
-// A typed or quoted body line as a letter stores it: a line that is the
-// terminator gets a trailing backtick, which shows nothing, so that it looks
-// the same and ends nothing.
+// A typed body line as a letter stores it: a line that is the terminator
+// gets a trailing backtick, which shows nothing, so that it looks the same
+// and ends nothing; a line that shows as a sender line ("SENT FROM:" in any
+// colours, case or spacing) is stored as "`7> " and its text without
+// colour codes, so that it cannot pass for the game's own.
 [[nodiscard]] std::string SafeBodyLine(std::string_view typed);
 // True for a request letter the reader knows.
 [[nodiscard]] bool KnownRequestCode(char letter);

@@ -94,6 +94,22 @@ TEST(Letters, ATypedTerminatorIsStoredSoThatItEndsNothing) {
   EXPECT_THAT(shown.Screen().runs, ElementsAre(consoletest::ColourRun{2, "END"}));
 }
 
+TEST(Letters, ATypedSenderLineCannotPassForTheGames) {
+  const std::pair<const char*, const char*> marked[] = {
+      {"`2SENT FROM: `%Carol", "`7> SENT FROM: Carol"},
+      {"SENT FROM: Carol", "`7> SENT FROM: Carol"},
+      {"  `4sent  From:`% Carol", "`7>   sent  From: Carol"},
+      {"S`2ENT FROM: x", "`7> SENT FROM: x"},
+  };
+  for (const auto& [typed, stored] : marked) EXPECT_EQ(SafeBodyLine(typed), stored) << typed;
+  for (const char* kept : {"I was SENT FROM: home", "SENTINEL", "`2SENT FOR: `%Carol", ""})
+    EXPECT_EQ(SafeBodyLine(kept), kept);
+  // It shows grey behind its mark, never as "SENT FROM: " in colour 2.
+  consoletest::ConsoleVisit shown;
+  WriteColoured(shown.v(), SafeBodyLine("`2SENT FROM: `%Carol"));
+  EXPECT_THAT(shown.Screen().runs, ElementsAre(consoletest::ColourRun{7, "> SENT FROM: Carol"}));
+}
+
 TEST(Letters, AppendSaysWhetherTheMailboxWasThereAndKeepsWhatItHeld) {
   Post post;
   EXPECT_FALSE(AppendLetter(kMark, {"one", "`2END", "COMPUTER"}));
