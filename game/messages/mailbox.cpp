@@ -106,33 +106,16 @@ void MailReplace(int slot, const std::vector<std::pair<int, off_t>>& parts) {
   if (std::rename(temp.c_str(), target.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + temp);
 }
 
-// A run of decimal digits at the front of `text`, as a number (at most
-// nine digits); gives how many there were, 0 for none or too many.
-size_t MailDigits(std::string_view text, long& value) {
-  size_t n = 0;
-  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-  if (n == 0 || n > 9) return 0;
-  value = std::stol(std::string(text.substr(0, n)));
-  return n;
-}
-
 // What a name in the game directory is to the mail, in any case: a
-// mailbox "M<slot>.Txt", or an older door's copy of one "M<slot>R<pid>.TMP".
+// mailbox "M<slot>.Txt", an older door's copy of one "M<slot>R<pid>.TMP",
+// or neither.
 enum class MailName { Other, Mailbox, Copy };
-MailName MailNameKind(std::string_view name, int& slot, pid_t& pid) {
-  long number = 0;
-  if (name.size() < 2 || (name[0] != 'M' && name[0] != 'm')) return MailName::Other;
-  const size_t digits = MailDigits(name.substr(1), number);
-  if (digits == 0) return MailName::Other;
-  slot = static_cast<int>(number);
-  std::string_view rest = name.substr(1 + digits);
-  if (rest.size() == 4 && ::strncasecmp(rest.data(), ".TXT", 4) == 0) return MailName::Mailbox;
-  if (rest.empty() || (rest[0] != 'R' && rest[0] != 'r')) return MailName::Other;
-  const size_t pidDigits = MailDigits(rest.substr(1), number);
-  rest = rest.substr(1 + pidDigits);
-  if (pidDigits == 0 || rest.size() != 4 || ::strncasecmp(rest.data(), ".TMP", 4) != 0) return MailName::Other;
-  pid = static_cast<pid_t>(number);
-  return MailName::Copy;
+MailName MailNameKind(std::string_view name) {
+  if (tesk::ParseMailboxCopyName(name)) return MailName::Copy;
+  if (name.size() < 6 || (name[0] != 'M' && name[0] != 'm')) return MailName::Other;
+  const std::string_view digits = name.substr(1, name.size() - 5);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return MailName::Other;
+  return ::strncasecmp(name.data() + name.size() - 4, ".TXT", 4) == 0 ? MailName::Mailbox : MailName::Other;
 }
 
 // Whether the game directory holds any mailbox, and any older door's
@@ -146,9 +129,7 @@ MailThere MailScan() {
   DIR* dir = ::opendir(".");
   if (!dir) return {true, true};   // cannot tell: look the player up
   while (const dirent* entry = ::readdir(dir)) {
-    int slot = 0;
-    pid_t pid = 0;
-    switch (MailNameKind(entry->d_name, slot, pid)) {
+    switch (MailNameKind(entry->d_name)) {
       case MailName::Mailbox: there.mailbox = true; break;
       case MailName::Copy: there.mailbox = there.copy = true; break;
       case MailName::Other: break;
@@ -172,9 +153,9 @@ void MailRecoverStrandedCopies(int slot) {
   };
   std::vector<Stranded> found;
   while (const dirent* entry = ::readdir(dir)) {
-    int of = 0;
-    pid_t pid = 0;
-    if (MailNameKind(entry->d_name, of, pid) != MailName::Copy || of != slot || pid == ::getpid()) continue;
+    const std::optional<tesk::MailboxCopy> copy = tesk::ParseMailboxCopyName(entry->d_name);
+    if (!copy || copy->slot != slot || copy->pid == ::getpid()) continue;
+    const pid_t pid = static_cast<pid_t>(copy->pid);
     if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;   // still running
     struct stat st {};
     if (::lstat(entry->d_name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
