@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include <filesystem>
@@ -248,6 +249,14 @@ TEST_P(ReadingInterrupted, LeavesEveryLetterNotYetShownForTheNextLogOn) {
   ASSERT_TRUE(mary.WaitFor(c.waitFor));
   // A letter arrives on another node while Mark reads: it comes after his.
   SendGameLetterInto(mary, 2, GameLetter::DuelLost, "Jane");
+  if (c.kill && !c.longFirst) {
+    // The letter is on the screen a moment before the door cuts it off the
+    // mailbox; a kill within that moment would show it once more (never
+    // lose it).  The kill comes at the key wait, once the cut is done.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mary.File("M2.Txt").value_or("").find("the first letter") != std::string::npos)
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the shown letter was never cut";
+  }
   if (c.kill) {
     mary.Signal(SIGKILL);
     EXPECT_EQ(mary.Exit(), -SIGKILL);
