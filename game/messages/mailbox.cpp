@@ -93,7 +93,10 @@ void MailCopyRest(int fd, off_t offset, int out, const std::string& name, const 
 void MailReplace(int slot, const std::vector<std::pair<int, off_t>>& parts) {
   const std::string name = MailboxName(slot);
   const std::string temp = GamePath("M" + std::to_string(slot) + ".CUT");
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Only the holder of the lock writes this name: whatever is there (one
+  // left by a crash, a link planted there) goes, and is never written through.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) FileError(errno, FileOp::Write, "delete " + temp);
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (out < 0) FileError(errno, FileOp::Write, "create " + temp);
   for (const auto& [fd, offset] : parts) MailCopyRest(fd, offset, out, name, temp);
   if (::fsync(out) != 0) {

@@ -150,6 +150,22 @@ TEST(Letters, ALetterLeavesTheMailboxOnlyWhenCutAndLaterOnesStayInOrder) {
   EXPECT_THAT(post.Files(), ElementsAre());
 }
 
+TEST(Letters, TheCutWritesThroughNoLinkLeftWhereItsTemporaryFileGoes) {
+  Post post;
+  post.dir.Write("outside.txt", "keep me");
+  ASSERT_EQ(::symlink((post.dir.path() / "outside.txt").c_str(), "M2.CUT"), 0);
+  AppendLetter(kMark, {"first", "`2END", "COMPUTER"});
+  AppendLetter(kMark, {"second", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  std::string line;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in->ReadLine(line));
+  CutShownLetter("Mary", "Read", *in);
+  EXPECT_EQ(post.dir.Read("outside.txt"), "keep me");
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("second", "`2END", "COMPUTER"));
+  EXPECT_FALSE(post.dir.Has("M2.CUT"));
+}
+
 TEST(Letters, AMailboxIsReadNoFurtherThanItWasWhenOpened) {
   Post post;
   AppendLetter(kMark, {"torn at the end"});
