@@ -469,14 +469,15 @@ class MailboxLock : FileLock {
 // ---------------------------------------------------------------- rosterpurge.cpp
 
 // Removes the player in `slot` (1..count): the player's files named after
-// the slot (tesk::kSlotFiles: the mailbox and the island file) are deleted,
+// the slot (tesk::kSlotFiles: the mailbox and the island file; and older
+// doors' copies of the mailbox, tesk::MailboxCopy) are deleted,
 // every later slot in use moves down one place (its SlotNumber word
 // becoming its new number) with its files renamed down, and the last slot
 // of the run becomes blank.  File errors end
 // the visit.  The caller holds the roster lock and saves at once.
 void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot);
-// Deletes the files named after a slot (the mailbox, the island file) where
-// they exist.
+// Deletes the files named after a slot (the mailbox, the island file, an
+// older door's copies of the mailbox) where they exist.
 void DeleteSlotFiles(const std::string& directory, int slot);
 // ---------------------------------------------------------------- awake.cpp
 

@@ -1,5 +1,6 @@
 // The mailboxes on disk: the game's own letters, letters appended whole,
-// a mailbox taken away for reading, and the lock that the writers, the
+// a mailbox read where it lies and cut once shown, an older door's
+// stranded copy, and the lock that the writers, the
 // readers and the purge share between processes.
 #include <gmock/gmock.h>
 
@@ -93,6 +94,22 @@ TEST(Letters, ATypedTerminatorIsStoredSoThatItEndsNothing) {
   EXPECT_THAT(shown.Screen().runs, ElementsAre(consoletest::ColourRun{2, "END"}));
 }
 
+TEST(Letters, ATypedSenderLineCannotPassForTheGames) {
+  const std::pair<const char*, const char*> marked[] = {
+      {"`2SENT FROM: `%Carol", "`7> SENT FROM: Carol"},
+      {"SENT FROM: Carol", "`7> SENT FROM: Carol"},
+      {"  `4sent  From:`% Carol", "`7>   sent  From: Carol"},
+      {"S`2ENT FROM: x", "`7> SENT FROM: x"},
+  };
+  for (const auto& [typed, stored] : marked) EXPECT_EQ(SafeBodyLine(typed), stored) << typed;
+  for (const char* kept : {"I was SENT FROM: home", "SENTINEL", "`2SENT FOR: `%Carol", ""})
+    EXPECT_EQ(SafeBodyLine(kept), kept);
+  // It shows grey behind its mark, never as "SENT FROM: " in colour 2.
+  consoletest::ConsoleVisit shown;
+  WriteColoured(shown.v(), SafeBodyLine("`2SENT FROM: `%Carol"));
+  EXPECT_THAT(shown.Screen().runs, ElementsAre(consoletest::ColourRun{7, "> SENT FROM: Carol"}));
+}
+
 TEST(Letters, AppendSaysWhetherTheMailboxWasThereAndKeepsWhatItHeld) {
   Post post;
   EXPECT_FALSE(AppendLetter(kMark, {"one", "`2END", "COMPUTER"}));
@@ -107,19 +124,84 @@ TEST(Letters, AMailboxInAnotherCaseIsTheSameMailbox) {
   EXPECT_EQ(post.dir.Read("m2.txt"), "old\r\n`2END\r\nCOMPUTER\r\nnew\r\n`2END\r\nCOMPUTER\r\n");
 }
 
-TEST(Letters, ATakenMailboxLeavesRoomForTheNextLetters) {
+TEST(Letters, ALetterLeavesTheMailboxOnlyWhenCutAndLaterOnesStayInOrder) {
   Post post;
-  EXPECT_FALSE(TakeMailbox(kMark));
+  EXPECT_FALSE(OpenMailboxOf("Mary", "Read"));
   AppendLetter(kMark, {"first", "`2END", "COMPUTER"});
-  std::optional<std::string> taken = TakeMailbox(kMark);
-  ASSERT_TRUE(taken);
-  EXPECT_FALSE(post.HasMailbox(kMark));
-  EXPECT_FALSE(AppendLetter(kMark, {"second", "`2END", "COMPUTER"}));
-  std::ifstream in(*taken, std::ios::binary);
-  std::stringstream copy;
-  copy << in.rdbuf();
-  EXPECT_EQ(copy.str(), "first\r\n`2END\r\nCOMPUTER\r\n");
+  AppendLetter(kMark, {"second", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  std::string line;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in->ReadLine(line));
+  EXPECT_EQ(line, "COMPUTER");
+  // A letter that arrives while the first is shown comes after the second.
+  AppendLetter(kMark, {"third", "`2END", "COMPUTER"});
+  EXPECT_THAT(post.Mailbox(kMark).front(), "first") << "nothing leaves before it is cut";
+  CutShownLetter("Mary", "Read", *in);
+  in.reset();
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("second", "`2END", "COMPUTER", "third", "`2END", "COMPUTER"));
+  // The last one cut leaves no mailbox, and no file of the cut behind.
+  in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  while (in->ReadLine(line)) {
+  }
+  CutShownLetter("Mary", "Read", *in);
+  in.reset();
+  EXPECT_THAT(post.Files(), ElementsAre());
+}
+
+TEST(Letters, TheCutWritesThroughNoLinkLeftWhereItsTemporaryFileGoes) {
+  Post post;
+  post.dir.Write("outside.txt", "keep me");
+  ASSERT_EQ(::symlink((post.dir.path() / "outside.txt").c_str(), "M2.CUT"), 0);
+  AppendLetter(kMark, {"first", "`2END", "COMPUTER"});
+  AppendLetter(kMark, {"second", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  std::string line;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in->ReadLine(line));
+  CutShownLetter("Mary", "Read", *in);
+  EXPECT_EQ(post.dir.Read("outside.txt"), "keep me");
   EXPECT_THAT(post.Mailbox(kMark), ElementsAre("second", "`2END", "COMPUTER"));
+  EXPECT_FALSE(post.dir.Has("M2.CUT"));
+}
+
+TEST(Letters, AMailboxIsReadNoFurtherThanItWasWhenOpened) {
+  Post post;
+  AppendLetter(kMark, {"torn at the end"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  AppendLetter(kMark, {"later", "`2END", "COMPUTER"});
+  std::string line;
+  ASSERT_TRUE(in->ReadLine(line));
+  EXPECT_FALSE(in->ReadLine(line)) << "the letter that came later is not read into the torn one";
+  CutShownLetter("Mary", "Read", *in);
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("later", "`2END", "COMPUTER"));
+}
+
+TEST(Letters, TheReaderFindsThePlayerByHisNamesAtEveryStep) {
+  Post post;
+  post.WriteMailbox(kMark, {"for Mark", "`2END", "COMPUTER", "again for Mark", "`2END", "COMPUTER"});
+  post.WriteMailbox(kBess, {"for Bess", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  std::string line;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in->ReadLine(line));
+  // Another node purges Anne: Mark is in slot 1 now, Bess in slot 2.
+  PlayerRoster disk = post.v().roster;
+  RemovePlayer(".", disk, kAnne);
+  WriteRosterFiles(".", disk);
+  CutShownLetter("Mary", "Read", *in);
+  in.reset();
+  EXPECT_THAT(post.Mailbox(1), ElementsAre("again for Mark", "`2END", "COMPUTER"));
+  EXPECT_THAT(post.Mailbox(2), ElementsAre("for Bess", "`2END", "COMPUTER")) << "Bess's mailbox is whole";
+  in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  ASSERT_TRUE(in->ReadLine(line));
+  EXPECT_EQ(line, "again for Mark");
+  in.reset();
+  // A player no longer on the roster has no mailbox to read.
+  EXPECT_FALSE(OpenMailboxOf("Ann", "Bonny"));
 }
 
 // ---------------------------------------------------------------- between processes
@@ -145,6 +227,29 @@ bool Exited(pid_t pid) {
   return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+TEST(Letters, AStrandedCopyOfADeadReaderIsPutBackInFront) {
+  Post post;
+  // An older door took Mark's mailbox to its own copy and was killed; a
+  // letter came later.  A copy of a process that still runs (this one's
+  // parent, say) stays where it is.
+  pid_t dead = Child([] {});
+  int status = 0;
+  ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+  const std::string stranded = "M2R" + std::to_string(dead) + ".TMP";
+  const std::string running = "M2R" + std::to_string(::getppid()) + ".TMP";
+  post.dir.Write(stranded, "taken\r\n`2END\r\nCOMPUTER\r\n");
+  post.dir.Write(running, "still being read\r\n`2END\r\nCOMPUTER\r\n");
+  post.dir.Write("M3R" + std::to_string(dead) + ".TMP", "Bess's\r\n`2END\r\nCOMPUTER\r\n");
+  AppendLetter(kMark, {"later", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  in.reset();
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("taken", "`2END", "COMPUTER", "later", "`2END", "COMPUTER"));
+  EXPECT_FALSE(post.dir.Has(stranded));
+  EXPECT_TRUE(post.dir.Has(running));
+  EXPECT_TRUE(post.dir.Has("M3R" + std::to_string(dead) + ".TMP")) << "another slot's copy waits for its owner";
+}
+
 // Whether the process `pid` is queued for a flock on the file `inode`, as
 // /proc/locks lists it ("1: -> FLOCK ADVISORY WRITE <pid> <dev>:<inode> ...").
 bool QueuedOnLock(ino_t inode, pid_t pid) {
@@ -165,10 +270,10 @@ bool QueuedOnLock(ino_t inode, pid_t pid) {
 // scheduler: at every twentieth letter the writer stops in the middle of
 // its append (the mailbox open, the letter not yet written), tells the
 // reader, and goes on only once the reader is queued behind the mailbox
-// lock to take the mailbox, or has taken it; then it waits until that take
-// is over.  With the lock the letter is in that take; without it the
-// reader renames the mailbox away, reads it and deletes it under the
-// writer's feet, and the letter is lost.
+// lock to read the mailbox, or has read it; then it waits until that take
+// is over.  With the lock the letter is in that take or stays for the next;
+// without it the reader cuts what it read off the mailbox (a new file in
+// its place) under the writer's feet, and the letter is lost.
 TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
   Post post;
   constexpr int kEach = 400;
@@ -222,9 +327,11 @@ TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
   std::map<std::string, std::vector<int>> seen;
   int broken = 0;
   int takes = 0;
-  auto read = [&](const std::string& path) {
+  auto take = [&]() {
+    std::unique_ptr<MailFile> mailbox = OpenMailboxOf("Mary", "Read");
+    if (!mailbox) return;
     ++takes;
-    MailFile in(path);
+    MailFile& in = *mailbox;
     std::vector<std::string> body;
     std::string line;
     while (ReadMailLine(in, line)) {
@@ -254,14 +361,14 @@ TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
       body.clear();
     }
     if (!body.empty()) ++broken;
-    std::remove(path.c_str());
+    CutShownLetter("Mary", "Read", in);
   };
   int running = kWriters;
   bool waiting[kWriters] = {false, false};
   while (running > 0) {
     // Who is in the middle of an append now: the take below meets them.
     for (char id; ::read(atPoint[0], &id, 1) == 1;) waiting[id - '0'] = true;
-    if (std::optional<std::string> mailbox = TakeMailbox(kMark)) read(*mailbox);
+    take();
     for (int w = 0; w < kWriters; ++w) {
       if (!waiting[w]) continue;
       waiting[w] = false;
@@ -277,7 +384,7 @@ TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
   }
   ::close(atPoint[0]);
   for (auto& p : taken) ::close(p[1]);
-  if (std::optional<std::string> mailbox = TakeMailbox(kMark)) read(*mailbox);
+  take();
 
   EXPECT_EQ(broken, 0);
   EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kEach));
