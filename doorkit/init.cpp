@@ -160,9 +160,9 @@ DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlF
   std::string built = tesk::ControlFileName(controlFileName, settings.nameSuffix);
   std::string text;
   std::string used = built;
-  if (!ReadFileNamed(".", built, text)) {
+  if (!ReadFileNamed(".", built, text, &used)) {
     used = "ddplus.ctl";
-    if (!ReadFileNamed(".", used, text)) {
+    if (!ReadFileNamed(".", "ddplus.ctl", text, &used)) {
       InitSay("\a\aERROR: Configuration file, " + built + ", is missing!\a\a");
       InitPause();
       throw VisitEnded::RuntimeError(2, built);

@@ -28,6 +28,7 @@ bool FlowClaimCaller(Visit& v) {
   const int node = v.door.caller().node != 0 ? v.door.caller().node : v.door.settings().node;
   v.awake = AwakeLock::Take(".", v.firstName, v.lastName, node);
   if (v.awake) return true;
+  v.turnedAway = true;
   v.door.ClearScreen();
   v.door.SetColour(9);
   WriteColouredLine(v, "       Gullwrack: ");

@@ -173,6 +173,12 @@ std::string BulletinAscii(std::string_view plain) {
   return out;
 }
 
+bool BulletinHasRoster(const std::string& directory) {
+  for (const char* name : {kNamesFile, kStatsFile, kPurseFile})
+    if (::access(doorkit::ResolveFileName(directory, name).c_str(), F_OK) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 BulletinTexts RenderBulletins(const PlayerRoster& roster, const BulletinDay& date) {
@@ -216,10 +222,12 @@ std::vector<BulletinFailure> WriteBulletins(const DoorSettings& settings, const 
       continue;
     }
     (void)::unlink(againPath.c_str());
-    PlayerRoster roster;
+    PlayerRoster roster = BlankRoster();
     try {
       FileLock rosterLock(join(kRosterLockFile));
-      roster = ReadRosterFilesForSave(directory);
+      // A game without any of the roster's files (a new one, or one just
+      // reset) has nobody to rank; one with only some of them is damaged.
+      if (BulletinHasRoster(directory)) roster = ReadRosterFilesForSave(directory);
     } catch (...) {
       ::close(fd);
       throw;

@@ -65,8 +65,14 @@ TEST(PlayerFields, EachValueIsCheckedAgainstItsRangeOrRule) {
       {'1', "MARK", "Another player, Mary Read, has that handle.", {}},
       {'1', "`3ma`5rk ", "Another player, Mary Read, has that handle.", {}},
       {'1', "Sharky", "That name belongs to one of the island's own people.", {}},
-      {'1', "``", "A handle is 1 to 20 characters", {}},
-      {'1', std::string(21, 'x').c_str(), "A handle is 1 to 20 characters", {}},
+      // The handle screen's own rules: what joining refuses, the editor
+      // refuses too.
+      {'1', "``", "A handle may not be blank or begin with \"-\"", {}},
+      {'1', "-Ann", "A handle may not be blank or begin with \"-\"", {}},
+      {'1', "`2-Ann", "A handle may not be blank or begin with \"-\"", {}},
+      {'1', "Al", "A handle is at least 3 characters", {}},
+      {'1', "Sharkey Himself", "That name belongs to one of the island's own people.", {}},
+      {'1', "xxxxxxxxxxxxxxxxxxxxx", "A handle is at most 20 characters", {}},
       {'I', "Skull Rock", "", [](const PlayerRoster& r) { EXPECT_EQ(GetName(r, 1, NameField::IslandName), PaddedName("Skull Rock")); }},
       {'2', "", "A player needs a first name.", {}},
   };

@@ -143,7 +143,9 @@ TEST(TeskcfgOnATerminal, TheMenusTheSaveAndTheReset) {
   s.Type("Y");
   s.Type("q");
   EXPECT_EQ(s.Exit(), 0);
-  EXPECT_EQ(s.Files(), (std::vector<std::string>{"NET.TXT", "TESKCFG.TSK", "THETESK.CTL", "Tesk.bat", "tesk.sh"}));
+  // The roster's lock stays, as in every game directory: the reset held it.
+  EXPECT_EQ(s.Files(),
+            (std::vector<std::string>{"NET.TXT", "TESKCFG.TSK", "THETESK.CTL", "Tesk.bat", "players.lck", "tesk.sh"}));
 }
 
 TEST(TeskcfgOnATerminal, AFileThatCannotBeReadStopsItWithAMessage) {

@@ -142,7 +142,7 @@ TEST(PlayerEditor, ChangesAPlayersGoldWhileAnotherNodePlaysTheNeighbour) {
   cfg.Type("4");
   ASSERT_TRUE(cfg.WaitFor("New Gold:"));
   cfg.Type("5000\r");
-  ASSERT_TRUE(cfg.WaitFor("(4) Gold                     5000"));
+  ASSERT_TRUE(cfg.WaitFor("(4) Gold           5000"));
   cfg.Type("Q");
   ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
   cfg.Type("\r");
