@@ -303,11 +303,6 @@ void EditorLoop(doorkit::Door& door, EditorValues& values) {
   }
 }
 
-std::string EditorGameDirectory(const std::string& dir) {
-  std::string path = std::filesystem::absolute(dir).lexically_normal().string();
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 // Who is playing now, below the menu's picture: one row, the names of as
 // many as fit and how many more.
@@ -505,7 +500,7 @@ void Configure(doorkit::Door& door, const std::string& dir) {
 
   WriteGameFile(dir, kControlFileName, WriteEditorControl(values));
   WriteGameFile(dir, kBatchFileName, WriteBatchFile(values));
-  WriteGameFile(dir, kShellFileName, WriteShellLauncher(values, EditorGameDirectory(dir), program), true);
+  WriteGameFile(dir, kShellFileName, WriteShellLauncher(values, program), true);
   door.SetColour(7);
   door.ClearScreen();
 }

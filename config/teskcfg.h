@@ -111,10 +111,10 @@ void ReadBatchFile(std::string_view text, EditorValues& values);
 inline constexpr std::string_view kUnsafeLauncherCharacters = " &|<>^\"";
 [[nodiscard]] bool SafeOnCommandLine(std::string_view text);
 
-// tesk.sh: the same command line for the POSIX board, run from `gameDir`
-// with the program `program` (shell text for the THETESK variable).
-[[nodiscard]] std::string WriteShellLauncher(const EditorValues& values, const std::string& gameDir,
-                                             const std::string& program);
+// tesk.sh: the same command line for the POSIX board, run from the
+// script's own directory with the program `program` (shell text for the
+// THETESK variable).
+[[nodiscard]] std::string WriteShellLauncher(const EditorValues& values, const std::string& program);
 // The THETESK variable's text of an existing tesk.sh, so that a sysop's own
 // program path survives a save; nothing when the script has no such line.
 [[nodiscard]] std::optional<std::string> ReadShellProgram(std::string_view text);

@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "tests/e2e/harness.h"
@@ -14,6 +17,7 @@ namespace {
 using e2e::DosText;
 using e2e::Session;
 using testing::HasSubstr;
+using testing::Not;
 
 e2e::Scenario Teskcfg(std::vector<e2e::File> files = {}) {
   files.push_back({"TESKCFG.TSK", e2e::SourceFile("assets/TESKCFG.TSK")});
@@ -64,7 +68,8 @@ TEST(TeskcfgOnATerminal, ConfigureOnAnEmptyDirectoryAndSaveAtOnce) {
   EXPECT_THAT(*batch, testing::EndsWith("\r\nTHETESK.EXE /N1 /PC:\\BBS   \r\n"));
   std::optional<std::string> shell = s.File("tesk.sh");
   ASSERT_TRUE(shell);
-  EXPECT_THAT(*shell, HasSubstr("cd " + s.Dir() + " || exit 1\n"));
+  EXPECT_THAT(*shell, HasSubstr("cd \"$(dirname -- \"$0\")\" || exit 1\n"));
+  EXPECT_THAT(*shell, Not(HasSubstr(s.Dir()))) << "no absolute directory: the game can move";
 
   // The game refuses a control file without a drop-file type.
   Session game = Session::Start({.control = s.File("THETESK.CTL"), .dropFile = std::nullopt, .args = {"/N1"}});
@@ -100,6 +105,44 @@ TEST(TeskcfgOnATerminal, TheSavedShellLauncherStartsTheGameOnTheChosenDropFile) 
   EXPECT_TRUE(game.WaitFor("TITLE OF THE TEST"));
   game.CloseInput();
   game.Exit();
+}
+
+// A game directory copied elsewhere (a second game, or a move) is run by its
+// own tesk.sh: the copy's screens and files, never the original's.
+TEST(TeskcfgOnATerminal, ACopiedGameDirectorysLauncherRunsTheCopysGame) {
+  Session cfg = Session::Start(Teskcfg());
+  ASSERT_TRUE(cfg.WaitFor("Configure the door"));
+  cfg.Type("1");
+  ASSERT_TRUE(cfg.WaitFor("NODE NUMBER"));
+  cfg.Type("41");
+  ASSERT_TRUE(cfg.WaitFor("DOORSYS"));
+  cfg.Type("9" + cfg.DropDir() + "\r");
+  ASSERT_TRUE(cfg.WaitFor(cfg.DropDir().substr(cfg.DropDir().size() - 10)));
+  cfg.Type("Q");
+  ASSERT_TRUE(cfg.WaitFor("Configure the door"));
+  cfg.Type("4");
+  ASSERT_EQ(cfg.Exit(), 0);
+  std::ofstream(cfg.DropDir() + "/DOOR.SYS", std::ios::binary) << e2e::Fixture("dropfiles/doorsys/DOOR.SYS");
+  std::ofstream(cfg.Dir() + "/Enter.tsk", std::ios::binary) << "TITLE OF THE ORIGINAL\r\n";
+
+  char pattern[] = "/tmp/tesk-copy-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path copy = std::filesystem::path(pattern) / "game";
+  std::filesystem::copy(cfg.Dir(), copy, std::filesystem::copy_options::recursive);
+  std::ofstream(copy / "Enter.tsk", std::ios::binary) << "TITLE OF THE COPY\r\n";
+
+  Session game = Session::Start({.control = std::nullopt,
+                                 .dropFile = std::nullopt,
+                                 .screens = false,
+                                 .args = {(copy / "tesk.sh").string()},
+                                 .program = "/bin/sh"});
+  EXPECT_TRUE(game.WaitFor("TITLE OF THE COPY"));
+  game.CloseInput();
+  game.Exit();
+  EXPECT_THAT(game.Screen(), Not(HasSubstr("ORIGINAL")));
+  EXPECT_TRUE(std::filesystem::exists(copy / "DOOR.LOG")) << "the copy's visit is logged in the copy";
+  EXPECT_FALSE(std::filesystem::exists(cfg.Dir() + "/DOOR.LOG")) << "and leaves the original alone";
+  std::filesystem::remove_all(pattern);
 }
 
 TEST(TeskcfgOnATerminal, TheMenusTheSaveAndTheReset) {
