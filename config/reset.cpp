@@ -46,9 +46,8 @@ bool ResetGame(doorkit::Door& door, const std::string& dir) {
       return true;
     }
     door.WriteLine("");
-    WriteColoured(door, "`4Not reset: " + ShortPath(PlayingNowText(playing.front()), 50) +
-                            (playing.size() > 1 ? " and " + std::to_string(playing.size() - 1) + " more" : "") +
-                            " playing.");
+    WriteColoured(door, "`4Not reset while anybody plays: " + ShortPath(PlayingNowText(playing.front()), 36) +
+                            (playing.size() > 1 ? " and " + std::to_string(playing.size() - 1) + " more" : "") + ".");
   }
   door.WriteLine("");
   WriteColoured(door, "`6The game can be reset once nobody plays.  Press a key: ");

@@ -88,16 +88,31 @@ std::optional<std::string> SettingsAsk(doorkit::Door& door, const tesk::ControlK
                                        const std::string& current, std::string& message) {
   SettingsHeader(door, "SETTING " + std::string(row.keyword));
   const tesk::KeywordNote note = tesk::NoteForKeyword(row);
-  auto show = [&](std::string_view label, const std::string& value) {
+  // A value on one row, shortened at its start (a path); a text in as many
+  // rows as it needs, broken between words.
+  auto show = [&](std::string_view label, const std::string& value, bool wrap) {
+    constexpr size_t kWidth = 80 - 18;
     WriteColoured(door, "`2       " + std::string(label));
     door.SetColour(10);
-    door.WriteText(ShortPath(value, 55));
-    door.WriteLine("");
+    if (!wrap) {
+      door.WriteText(ShortPath(value, kWidth));
+      door.WriteLine("");
+      return;
+    }
+    std::string rest = value;
+    while (!rest.empty()) {
+      size_t cut = rest.size() <= kWidth ? rest.size() : rest.rfind(' ', kWidth);
+      if (cut == std::string::npos || cut == 0) cut = std::min(rest.size(), kWidth);
+      door.WriteText(rest.substr(0, cut));
+      door.WriteLine("");
+      rest = SettingsTrim(rest.substr(cut));
+      if (!rest.empty()) door.WriteText(std::string(18, ' '));
+    }
   };
-  show("Meaning : ", note.meaning.empty() ? std::string("(no note)") : std::string(note.meaning));
-  show("Values  : ", tesk::KeywordRange(row));
-  show("Default : ", row.defaultValue.empty() ? std::string("(none)") : std::string(row.defaultValue));
-  show("Now     : ", current.empty() ? std::string("(not set)") : current);
+  show("Meaning : ", note.meaning.empty() ? std::string("(no note)") : std::string(note.meaning), true);
+  show("Values  : ", tesk::KeywordRange(row), true);
+  show("Default : ", row.defaultValue.empty() ? std::string("(none)") : std::string(row.defaultValue), false);
+  show("Now     : ", current.empty() ? std::string("(not set)") : current, false);
   door.WriteLine("");
   if (row.type == tesk::KeywordType::Set) {
     WriteColoured(door, "`2       Put the line in the file? (Y/N, Enter keeps it): `0");
