@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,49 @@ TEST(TeskcfgOnATerminal, TheSavedShellLauncherStartsTheGameOnTheChosenDropFile) 
   EXPECT_TRUE(game.WaitFor("TITLE OF THE TEST"));
   game.CloseInput();
   game.Exit();
+}
+
+// Runs a command line; its standard output and exit status.
+std::pair<std::string, int> RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {"", -1};
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The sysop's check names every wrong line with its number and fails;
+// both programs answer --version and --help without starting anything.
+TEST(TeskcfgCommands, CheckNamesEveryWrongLineAndBothProgramsAnswerVersionAndHelp) {
+  char pattern[] = "/tmp/tesk-check-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/THETESK.CTL", std::ios::binary)
+      << DosText({"SYSOPFIRST Anne", "LISTENPROT 2323", "DOORLOG MAYBE", "BBSTYPE FOO", "MAXTIME 60"});
+  auto [check, status] = RunCommand("cd " + dir + " && '" + TESKCFG_PROGRAM + "' --check");
+  EXPECT_EQ(status, 1);
+  EXPECT_THAT(check, HasSubstr("THETESK.CTL line 2: LISTENPROT 2323: unknown keyword (LISTENPORT?)"));
+  EXPECT_THAT(check, HasSubstr("THETESK.CTL line 3: DOORLOG MAYBE: MAYBE is not ON or OFF"));
+  EXPECT_THAT(check, HasSubstr("THETESK.CTL line 4: BBSTYPE FOO: FOO is not a drop-file type"));
+  EXPECT_THAT(check, HasSubstr("3 problems"));
+
+  std::ofstream(dir + "/THETESK.CTL", std::ios::binary) << DosText({"BBSTYPE DOORSYS", "MAXTIME 60"});
+  EXPECT_EQ(RunCommand("cd " + dir + " && '" + TESKCFG_PROGRAM + "' --check").second, 0);
+  EXPECT_EQ(RunCommand("cd " + dir + " && '" + TESKCFG_PROGRAM + "' --check NOSUCH.CTL").second, 2);
+
+  for (const std::string& program : {std::string(TESKCFG_PROGRAM), e2e::DoorProgram()}) {
+    SCOPED_TRACE(program);
+    auto [version, versionStatus] = RunCommand("cd " + dir + " && '" + program + "' --version < /dev/null");
+    EXPECT_EQ(versionStatus, 0);
+    EXPECT_THAT(version, testing::MatchesRegex("(teskcfg|thetesk) [0-9]+\\.[0-9]+\n"));
+    auto [help, helpStatus] = RunCommand("cd " + dir + " && '" + program + "' --help < /dev/null");
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_THAT(help, HasSubstr("usage:"));
+    EXPECT_THAT(help, Not(HasSubstr("Local log-on")));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // A game directory copied elsewhere (a second game, or a move) is run by its

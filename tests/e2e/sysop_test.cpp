@@ -159,4 +159,46 @@ TEST(PlayerEditor, ChangesAPlayersGoldWhileAnotherNodePlaysTheNeighbour) {
   EXPECT_FALSE(mary.File("ERROR.LOG"));
 }
 
+// With Mary playing on one node, teskcfg shows her on, refuses the reset,
+// and deleting another player rewrites the board's bulletins without him.
+TEST(PlayerEditor, ShowsWhoIsOnRefusesTheResetAndADeleteRewritesTheBulletins) {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  AddPlayer(r, 2, "Mary", "Read", "Mark", kToday, 2000);
+  AddPlayer(r, 3, "Ann", "Bonny", "Annie", kToday, 3000);
+  std::vector<File> files = GameFiles(r);
+  // The bulletin the last visit left: Annie is on it.
+  files.push_back({"SCORES.ASC", "Annie Jane Mark\r\n"});
+  Session mary = StartNode(files, "Mary Read");
+  ASSERT_TRUE(EnterToTheDocks(mary));
+
+  Session cfg = TeskcfgIn(mary);
+  ASSERT_TRUE(cfg.WaitFor("Playing now: Mary Read (Mark) on node 3"));
+  cfg.Type("3YY");
+  ASSERT_TRUE(cfg.WaitFor("Not reset while anybody plays: Mary Read"));
+  EXPECT_TRUE(mary.File("players1.dat")) << "nothing is deleted";
+  cfg.Type(" ");
+  ASSERT_TRUE(cfg.WaitFor("Edit the players"));
+  cfg.Type("2");
+  ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
+  EXPECT_THAT(cfg.Screen(), testing::ContainsRegex("n3 +2  Mary Read \\(Mark\\)"));
+  cfg.Type("3\r");
+  ASSERT_TRUE(cfg.WaitFor("PLAYER 3: Ann Bonny"));
+  cfg.Type("DY");
+  ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
+  cfg.Type("\r");
+  ASSERT_TRUE(cfg.WaitFor("Edit the players"));
+  cfg.Type("Q");
+  EXPECT_EQ(cfg.Exit(), 0);
+
+  std::optional<std::string> bulletin = mary.File("SCORES.ASC");
+  ASSERT_TRUE(bulletin);
+  EXPECT_THAT(*bulletin, HasSubstr("PLAYER RANKINGS"));
+  EXPECT_THAT(*bulletin, HasSubstr("Mark"));
+  EXPECT_THAT(*bulletin, testing::Not(HasSubstr("Annie"))) << "the deleted player is off the board's bulletin";
+  EXPECT_EQ(CountPlayers(visit::SavedRoster(mary)), 2);
+  ASSERT_TRUE(DocksToTheGate(mary));
+  ASSERT_TRUE(QuitFromTheGate(mary));
+}
+
 }  // namespace
