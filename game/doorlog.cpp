@@ -205,7 +205,14 @@ void DoorLogVisitStart(Visit& v, std::string_view lineKind, const std::string& d
     if (!settings.doorLog) return;
     const int node = v.door.caller().node != 0 ? v.door.caller().node : settings.node;
     const uint64_t cap = uint64_t{settings.doorLogKilobytes} * 1024;
-    if (std::optional<std::string> open = DoorLogOpenVisit(directory, node)) {
+    std::optional<std::string> open = DoorLogOpenVisit(directory, node);
+    // A visit of that caller still playing (a second door given the same
+    // node number) has not ended: only one whose lock is gone was killed.
+    if (open) {
+      for (const AwakePlayer& playing : PlayersAwake(directory))
+        if (DoorLogClean(playing.firstName + " " + playing.lastName) == *open) open.reset();
+    }
+    if (open) {
       DoorLogEntry entry;
       entry.node = node;
       entry.caller = *open;
