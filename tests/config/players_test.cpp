@@ -148,13 +148,58 @@ TEST(PlayerEdits, ANameChangesOnlyWhileThePlayerIsAway) {
     auto playing = AwakeLock::Take(dir.path(), "Mary", "Read");
     ASSERT_TRUE(playing);
     EXPECT_THAT(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('3'), "Reade"), HasSubstr("is playing now"));
-    EXPECT_THAT(teskcfg::DeleteRosterPlayer(dir.path(), shown, slot), HasSubstr("is playing now"));
+    EXPECT_THAT(teskcfg::DeleteRosterPlayer(dir.path(), shown, slot),
+                HasSubstr("is playing now: delete the player once she has left."));
   }
   EXPECT_EQ(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('3'), "Reade"), "");
   EXPECT_EQ(slot, 2);
   EXPECT_EQ(FindPlayerSlot(ReadRosterFiles(dir.path()), "Mary", "Reade"), 2);
   EXPECT_EQ(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('2'), "Ann"), "");
   EXPECT_EQ(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('3'), "bonny"), "Another player has those names.");
+}
+
+// A ship is set whole from the ship table, as the shipyard would sell it:
+// its name, hull and hold, and free space for what is not aboard already.
+TEST(PlayerFields, AShipIsSetFromTheShipTable) {
+  teskcfg::PlayerEditRules rules;
+  rules.ships = std::vector<teskcfg::ShipEntry>(10, {"Sloop", 100, 25});
+  (*rules.ships)[2] = {"Barque", 140, 35};
+  const PlayerRoster disk = ThreePlayers();
+  PlayerRoster now = disk;
+  SetStat(now, 1, Stat::CargoFood, 5);
+  SetStat(now, 1, Stat::CargoLivestock, 10);
+  ASSERT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('S'), "3", disk, rules), "");
+  EXPECT_EQ(GetStat(now, 1, Stat::ShipIndex), 3);
+  EXPECT_EQ(GetName(now, 1, NameField::ShipName), PaddedName("Barque"));
+  EXPECT_EQ(GetStat(now, 1, Stat::HullPoints), 140);
+  EXPECT_EQ(GetStat(now, 1, Stat::MaxHullPoints), 140);
+  EXPECT_EQ(GetStat(now, 1, Stat::HoldCapacity), 35);
+  EXPECT_EQ(GetStat(now, 1, Stat::HoldSpace), 20) << "the hold less the 15 units aboard";
+  EXPECT_EQ(GetStat(now, 1, Stat::CargoLivestock), 10) << "the cargo stays aboard";
+
+  ASSERT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('S'), "0", disk, rules), "");
+  EXPECT_EQ(GetName(now, 1, NameField::ShipName), PaddedName("NO SHIP"));
+  EXPECT_EQ(GetStat(now, 1, Stat::HoldCapacity), 0);
+
+  PlayerRoster none = disk;
+  EXPECT_THAT(teskcfg::ApplyPlayerField(none, 1, Field('S'), "3", disk, {}), HasSubstr("ship table is not there"));
+  EXPECT_EQ(none, disk);
+}
+
+// The handle rules need the ruler and the privilege: the Black Isle's ruler
+// is nobody's handle, and a PRIVILEGED player may take a reserved name.
+TEST(PlayerFields, TheRulersNameAndTheIslandsOwnNamesAsAtJoining) {
+  const PlayerRoster disk = ThreePlayers();
+  teskcfg::PlayerEditRules rules;
+  rules.ruler = "CAPTIAN DEATH";
+  PlayerRoster now = disk;
+  EXPECT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('1'), "`4Captian death", disk, rules),
+            "That is the name of the Black Isle's ruler.");
+  EXPECT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('1'), "Sharky", disk, rules),
+            "That name belongs to one of the island's own people.");
+  rules.privileged = true;
+  EXPECT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('1'), "Sharky", disk, rules), "");
+  EXPECT_EQ(GetName(now, 1, NameField::Handle), PaddedName("Sharky"));
 }
 
 TEST(PlayerDeletion, MovesTheLaterPlayersWithTheirMailboxesAndIslandFiles) {

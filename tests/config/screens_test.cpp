@@ -259,6 +259,27 @@ TEST(Reset, AnyOtherAnswerDeletesNothing) {
   }
 }
 
+// While a node plays, the reset is refused (his save would find no roster)
+// and says who plays; nothing is deleted.
+TEST(Reset, IsRefusedWhileAnybodyPlays) {
+  ScratchDir dir;
+  WriteGame(dir);
+  const std::vector<std::string> before = dir.Names();
+  {
+    auto playing = AwakeLock::Take(dir.path(), "Mary", "Read", 2);
+    ASSERT_TRUE(playing);
+    ScriptedDoor door("YY ");
+    EXPECT_FALSE(teskcfg::ResetGame(*door.door, dir.path()));
+    EXPECT_NE(door.Output().find("Not reset while anybody plays: Mary Read on node 2."), std::string::npos);
+    std::vector<std::string> now = dir.Names();
+    std::erase_if(now, [](const std::string& n) { return n.rfind("awake-", 0) == 0 || n == "players.lck"; });
+    EXPECT_EQ(now, before);
+  }
+  ScriptedDoor door("YY");
+  EXPECT_TRUE(teskcfg::ResetGame(*door.door, dir.path())) << "once she has left";
+  EXPECT_FALSE(dir.Read("players1.dat"));
+}
+
 TEST(Reset, TwiceInARowIsFine) {
   ScratchDir dir;
   WriteGame(dir);
