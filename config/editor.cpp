@@ -242,7 +242,10 @@ bool EditorReadyToSave(doorkit::Door& door, EditorValues& values) {
       WriteColoured(door, "`4 holds a blank or & | < > ^ \"");
       door.MoveCursor(10, kMessageRow + 1);
       door.WriteRaw("\x1b[K");
-      WriteColoured(door, "`2Type it again, or press Enter to drop it: `0");
+      WriteColoured(door, "`2Type it again below, or press Enter to drop it:");
+      door.MoveCursor(10, kMessageRow + 2);
+      door.WriteRaw("\x1b[K");
+      door.SetColour(10);
       sw = EditLine(door, 50);
     }
     if (!sw.empty()) kept.push_back(sw);
@@ -346,7 +349,7 @@ void MainMenuWhoIsOn(doorkit::Door& door, const std::string& dir) {
     }
     for (size_t row = 0; row < 20 && shown < playing.size(); ++row, ++shown) {
       door.SetColour(10);
-      door.WriteText("       " + ShortPath(PlayingNowText(playing[shown]), 72));
+      door.WriteText("       " + ShortText(PlayingNowText(playing[shown]), 72));
       door.WriteLine("");
     }
     door.WriteLine("");
@@ -514,7 +517,7 @@ void MainMenu(doorkit::Door& door, const std::string& dir) {
     door.ShowScreenFile(screen);
     MainMenuPlaying(door, dir);
     if (!message.empty()) {
-      WriteColoured(door, "`4" + ShortPath(message, 78));
+      WriteColoured(door, "`4" + ShortText(message, 78));
       door.WriteLine("");
       message.clear();
     }

@@ -218,11 +218,11 @@ void EquipEditEntry(doorkit::Door& door, const std::string& dir, const EquipGrou
       WriteColoured(door, "`7       (`0" + std::to_string(k + 1) + "`7) `2" + EquipFit(std::string(f.label), 13) + "`0");
       door.WriteText(EquipFit(EquipValue(*files, f, entry - g.first), 21));
       door.SetColour(8);
-      door.WriteText(ShortPath(f.hint, 36));
+      door.WriteText(ShortText(f.hint, 36));
       door.WriteLine("");
     }
     door.WriteLine("");
-    if (!message.empty()) WriteColoured(door, "`4       " + ShortPath(message, 70));
+    if (!message.empty()) WriteColoured(door, "`4       " + ShortText(message, 70));
     door.WriteLine("");
     message.clear();
     WriteColoured(door, "`2       Field to change, or Enter to go back: `0");
@@ -259,7 +259,7 @@ void EquipmentEditor(doorkit::Door& door, const std::string& dir) {
         door.WriteLine("");
       }
       door.WriteLine("");
-      if (!message.empty()) WriteColoured(door, "`4       " + ShortPath(message, 70));
+      if (!message.empty()) WriteColoured(door, "`4       " + ShortText(message, 70));
       door.WriteLine("");
       message.clear();
       WriteColoured(door, "`2       Which table, or Enter to go back: `0");
@@ -288,7 +288,7 @@ void EquipmentEditor(doorkit::Door& door, const std::string& dir) {
       door.WriteText(row);
       door.WriteLine("");
     }
-    if (!message.empty()) WriteColoured(door, "`4       " + ShortPath(message, 70));
+    if (!message.empty()) WriteColoured(door, "`4       " + ShortText(message, 70));
     door.WriteLine("");
     message.clear();
     WriteColoured(door, "`2       Entry to edit, or Enter for the tables: `0");

@@ -311,7 +311,7 @@ void PlayersShowOne(doorkit::Door& door, const PlayerRoster& r, int slot, const 
   door.WriteLine("");
   WriteColoured(door, "`7       (`0Q`7) `2Back to the list");
   door.WriteLine("");
-  if (!message.empty()) WriteColoured(door, "`4       " + ShortPath(message, 72));
+  if (!message.empty()) WriteColoured(door, "`4       " + ShortText(message, 72));
   door.WriteLine("");
   WriteColoured(door, "`2       Your choice: ");
 }
@@ -327,7 +327,7 @@ void PlayersEditOne(doorkit::Door& door, const std::string& dir, PlayerRoster& r
     if (key == 'Q' || key == '\r') return;
     if (key == 'D') {
       door.WriteLine("");
-      WriteColoured(door, "`4       Delete " + ShortPath(PlayersFullName(roster, slot), 45) + " for good? [Y/N] ");
+      WriteColoured(door, "`4       Delete " + ShortText(PlayersFullName(roster, slot), 45) + " for good? [Y/N] ");
       char sure = door.WaitKey();
       if (sure != 'Y' && sure != 'y') continue;
       message = DeleteRosterPlayer(dir, roster, slot);
@@ -415,7 +415,7 @@ void PlayerEditor(doorkit::Door& door, const std::string& dir) {
       door.WriteLine("");
     }
     if (!message.empty()) {
-      WriteColoured(door, "`4        " + ShortPath(message, 70));
+      WriteColoured(door, "`4        " + ShortText(message, 70));
       door.WriteLine("");
     }
     message.clear();

@@ -46,7 +46,7 @@ bool ResetGame(doorkit::Door& door, const std::string& dir) {
       return true;
     }
     door.WriteLine("");
-    WriteColoured(door, "`4Not reset while anybody plays: " + ShortPath(PlayingNowText(playing.front()), 36) +
+    WriteColoured(door, "`4Not reset while anybody plays: " + ShortText(PlayingNowText(playing.front()), 36) +
                             (playing.size() > 1 ? " and " + std::to_string(playing.size() - 1) + " more" : "") + ".");
   }
   door.WriteLine("");

@@ -133,7 +133,7 @@ std::optional<std::string> SettingsAsk(doorkit::Door& door, const tesk::ControlK
     if (typed == "-" || typed.empty()) return std::string();
     const std::string refused = SettingsRefusal(row, typed);
     if (refused.empty()) return typed;
-    WriteColoured(door, "`4       " + ShortPath(refused, 70));
+    WriteColoured(door, "`4       " + ShortText(refused, 70));
     door.WriteLine("");
     message.clear();
   }
@@ -254,7 +254,7 @@ void SettingsScreen(doorkit::Door& door, const std::string& dir) {
                      SettingsFit(std::string(row.defaultValue), 16));
       door.WriteLine("");
     }
-    if (!message.empty()) WriteColoured(door, "`4        " + ShortPath(message, 70));
+    if (!message.empty()) WriteColoured(door, "`4        " + ShortText(message, 70));
     door.WriteLine("");
     message.clear();
     WriteColoured(door, "`2        Number to edit, N next page, P previous, Enter back: `0");

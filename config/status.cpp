@@ -131,6 +131,13 @@ int CheckControlCommand(const std::string& dir, const std::string& file, std::FI
   return 1;
 }
 
+std::string ShortText(std::string_view text, size_t width) {
+  if (text.size() <= width) return std::string(text);
+  if (width <= 3) return std::string(text.substr(0, width));
+  // A message's start says what happened: its end goes.
+  return std::string(text.substr(0, width - 3)) + "...";
+}
+
 std::string ShortPath(std::string_view path, size_t width) {
   if (path.size() <= width) return std::string(path);
   if (width <= 3) return std::string(path.substr(path.size() - width));

@@ -255,6 +255,8 @@ struct PlayingNow {
 [[nodiscard]] int CheckControlCommand(const std::string& dir, const std::string& file, std::FILE* out);
 // A path kept within `width` columns: its end, after "...".
 [[nodiscard]] std::string ShortPath(std::string_view path, size_t width);
+// A message or a name kept within `width` columns: its start, then "...".
+[[nodiscard]] std::string ShortText(std::string_view text, size_t width);
 
 // ---------------------------------------------------------------- settings.cpp
 

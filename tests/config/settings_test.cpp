@@ -52,7 +52,9 @@ TEST(Settings, AKeywordOfTheTenIsSetInItsPlaceAnyOtherOnALineOfItsOwn) {
     SCOPED_TRACE(std::string(c.keyword) + " " + c.value);
     const std::string after = teskcfg::SetControlKeyword(kEditorFile, c.keyword, c.value);
     EXPECT_EQ(teskcfg::ControlKeywordValue(after, Row(c.keyword)), c.shown);
-    if (*c.line) EXPECT_THAT(after, HasSubstr(c.line));
+    if (*c.line) {
+      EXPECT_THAT(after, HasSubstr(c.line));
+    }
     EXPECT_THAT(after, testing::StartsWith("SYSOPFIRST Anne\r\nSYSOPLAST Bonny\r\n")) << "the ten lines stay first";
     EXPECT_THAT(after, HasSubstr("\r\nPRIVILEGED Anne Bonny\r\n")) << "the sysop's own lines stay";
     EXPECT_TRUE(tesk::CheckControlFile(after).empty()) << after;
