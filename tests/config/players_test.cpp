@@ -10,6 +10,7 @@ namespace {
 using cfgtest::ScratchDir;
 using teskcfg::PlayerField;
 using testing::HasSubstr;
+using testing::Not;
 
 void SaveRoster(const ScratchDir& dir, const PlayerRoster& r) {
   std::array<uint8_t, kNamesFileBytes> names{};
@@ -222,6 +223,29 @@ TEST(PlayerDeletion, MovesTheLaterPlayersWithTheirMailboxesAndIslandFiles) {
   EXPECT_EQ(dir.Read("I2.TXT"), "Ann's locations\r\n");
   EXPECT_FALSE(dir.Has("M3.Txt"));
   EXPECT_FALSE(dir.Has("I3.TXT"));
+}
+
+// 27 players do not fit 25 rows: the list is paged, the heading stays, and
+// a player playing now is marked with his node.
+TEST(PlayerEditor, TheListIsPagedAndMarksWhoPlays) {
+  ScratchDir dir;
+  PlayerRoster r = BlankRoster();
+  for (int slot = 1; slot <= 27; ++slot)
+    SlotOf(r, slot) = NewPlayerSlot(slot, "Player" + std::to_string(slot), "Crew", "ENGLISH",
+                                    "Hand" + std::to_string(slot), 0, 100);
+  SaveRoster(dir, r);
+  auto playing = AwakeLock::Take(dir.path(), "Player17", "Crew", 5);
+  cfgtest::ScriptedDoor door("N\r" "\r");
+  teskcfg::PlayerEditor(*door.door, dir.path());
+  const std::string screen = door.Output();
+  const size_t second = screen.find("THE PLAYERS (page 2 of 2)");
+  ASSERT_NE(screen.find("THE PLAYERS (page 1 of 2)"), std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  const std::string first = screen.substr(0, second);
+  EXPECT_THAT(first, HasSubstr("15  Player15 Crew (Hand15)"));
+  EXPECT_THAT(first, Not(HasSubstr("Player16 Crew")));
+  EXPECT_THAT(screen.substr(second), HasSubstr("27  Player27 Crew (Hand27)"));
+  EXPECT_THAT(screen.substr(second), HasSubstr("n5  17  Player17 Crew (Hand17)"));
 }
 
 TEST(PlayerEditor, OnTheScreenARefusalShowsItsRangeAndTheListShowsTheChange) {
