@@ -107,7 +107,9 @@ TEST(KeywordNotes, EveryKeywordOfTheTableHasAMeaningAndARange) {
     const tesk::KeywordNote note = tesk::NoteForKeyword(row);
     EXPECT_FALSE(note.meaning.empty()) << "a keyword without its note in shared/controlcheck.cpp";
     EXPECT_FALSE(tesk::KeywordRange(row).empty());
-    if (row.type == tesk::KeywordType::Number) EXPECT_LE(note.low, note.high);
+    if (row.type == tesk::KeywordType::Number) {
+      EXPECT_LE(note.low, note.high);
+    }
   }
 }
 
