@@ -108,10 +108,15 @@ std::string RewriteBulletins(const std::string& dir) {
 }
 
 int CheckControlCommand(const std::string& dir, const std::string& file, std::FILE* out) {
-  const std::string name = file.empty() ? std::string(kControlFileName) : file;
+  std::string name = file.empty() ? std::string(kControlFileName) : file;
   std::optional<std::string> text;
   try {
     text = file.find('/') != std::string::npos ? ReadGameFile(".", file) : ReadGameFile(dir, name);
+    // The door falls back to ddplus.ctl when there is no THETESK.CTL.
+    if (!text && file.empty()) {
+      text = ReadGameFile(dir, "ddplus.ctl");
+      if (text) name = "ddplus.ctl";
+    }
   } catch (const doorkit::VisitEnded& e) {
     std::fprintf(out, "teskcfg: %s\n", e.where().c_str());
     return 2;
