@@ -26,8 +26,10 @@ namespace {
 // playing on another node, this one is refused and returns to the board
 // having written nothing: the other visit goes on as it was.
 bool FlowClaimCaller(Visit& v) {
-  v.awake = AwakeLock::Take(".", v.firstName, v.lastName);
+  const int node = v.door.caller().node != 0 ? v.door.caller().node : v.door.settings().node;
+  v.awake = AwakeLock::Take(".", v.firstName, v.lastName, node);
   if (v.awake) return true;
+  v.turnedAway = true;
   v.door.ClearScreen();
   v.door.SetColour(9);
   WriteColouredLine(v, "       Gullwrack: ");

@@ -494,8 +494,10 @@ class AwakeLock {
   // Takes the lock for the player, or gives nullptr when a visit of the same
   // player holds it on another node.  Failing to create or lock the file is
   // a run-time error (FileError).
+  // `node` is written into the file while the lock is held, for teskcfg's
+  // list of who is on; 0 says the lock is held by another node's fight.
   [[nodiscard]] static std::unique_ptr<AwakeLock> Take(const std::string& directory, std::string_view firstName,
-                                                       std::string_view lastName);
+                                                       std::string_view lastName, int node = 0);
   ~AwakeLock();   // removes the file, then releases the lock
   AwakeLock(const AwakeLock&) = delete;
   AwakeLock& operator=(const AwakeLock&) = delete;
@@ -515,6 +517,16 @@ class AwakeLock {
 [[nodiscard]] bool PlayerIsAwake(const std::string& directory, std::string_view firstName,
                                  std::string_view lastName);
 [[nodiscard]] bool PlayerIsAwake(const std::string& directory, const PlayerSlot& player);
+
+// A player whose awake lock is held right now.  Only a held lock counts: the
+// file a killed visit left behind is no longer locked and is not listed.
+struct AwakePlayer {
+  std::string firstName;   // as the visit that holds it wrote them
+  std::string lastName;
+  int node = 0;            // 0: held by a fight from another node, or not known
+};
+// Everybody playing in the game directory now, by lock file name.
+[[nodiscard]] std::vector<AwakePlayer> PlayersAwake(const std::string& directory);
 
 
 // The equipment tables' sizes, which the bounds at load apply (the tables

@@ -27,30 +27,18 @@
 #include "game/messages/messages.h"
 #include "game/play.h"
 #include "game/visit.h"
+#include "shared/handles.h"
 
 namespace {
 
 // The ruler of a new game, as the Black Island writes him into a new file.
 constexpr std::string_view kBlackFirstRuler = "`7Captain Death.";
-// The names the first ruler has gone by in the files of older games.
-constexpr std::string_view kBlackFirstRulerNames[] = {"CAPTAIN DEATH", "CAPTIAN DEATH"};
 
 // The name the game gives a reborn victor until he chooses his alias.
 constexpr std::string_view kBlackRebornName = "Nameless Pirate";
 
 // A ruler's name as handles are compared: colour codes, case, trailing
 // blanks and trailing full stops make no difference.
-std::string BlackRulerKey(std::string_view name) {
-  std::string key = NormaliseName(name);
-  while (!key.empty() && (key.back() == '.' || key.back() == ' ')) key.pop_back();
-  return key;
-}
-
-bool BlackIsFirstRuler(const std::string& key) {
-  for (std::string_view name : kBlackFirstRulerNames)
-    if (key == name) return true;
-  return false;
-}
 
 // The game's name for the reborn victor: "Nameless Pirate", numbered when
 // another player (on disk now) holds it; fifty slots leave one free.
@@ -120,12 +108,7 @@ void BlackFinalBattle(Visit& v, std::string_view ruler) {
 
 std::string BlackIsleRulerNow() { return BlackIsleRuler(kBlackFirstRuler); }
 
-bool IsBlackIsleRuler(std::string_view handle) {
-  const std::string typed = BlackRulerKey(handle);
-  if (typed.empty()) return false;
-  const std::string ruler = BlackRulerKey(BlackIsleRulerNow());
-  return typed == ruler || (BlackIsFirstRuler(ruler) && BlackIsFirstRuler(typed));
-}
+bool IsBlackIsleRuler(std::string_view handle) { return tesk::NamesRuler(handle, BlackIsleRulerNow()); }
 
 int StormFortress(Visit& v) {
   const ShipEntry& ship = Ship(v.equipment, GetStat(v, Stat::ShipIndex));
