@@ -75,7 +75,7 @@ int Connect(const std::string& port, const char* address = "127.0.0.1") {
 
 TEST(FrontDoor, TwoTelnetCallersPlayOnTheirOwnNodesAndAThirdIsRefused) {
   std::string port;
-  Session door = StartFrontDoor({"LISTENNODES 2"}, port);
+  Session door = StartFrontDoor({"LISTENNODES 2", "LISTENPERADDRESS 0"}, port);
   Session jane = Telnet(port);
   ASSERT_TRUE(jane.WaitFor("Gullwrack, node 1"));
   ASSERT_TRUE(LogOn(jane, "Jane Public"));
@@ -169,7 +169,7 @@ TEST(FrontDoor, PasswordsAreChosenOnceKeptHashedAndAskedAfterwards) {
 // the front door stays up, and each of them holds only its own node.
 TEST(FrontDoor, AHostileClientHoldsOnlyItsOwnNode) {
   std::string port;
-  Session door = StartFrontDoor({"LISTENNODES 3"}, port);
+  Session door = StartFrontDoor({"LISTENNODES 3", "LISTENPERADDRESS 3"}, port);
   int flood = Connect(port);
   int silent = Connect(port);
   ASSERT_GE(flood, 0);
