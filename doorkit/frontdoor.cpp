@@ -294,6 +294,10 @@ int FrontVisit(const FrontCall& call, DoorSettings settings, const FrontDoorHook
 // The caller's process, before the visit: the standard descriptors that
 // are the listener's, the socket's options.
 void FrontCallerStart(DoorSettings& settings, int fd) {
+  // A session of its own: the sysop's terminal closing or his Ctrl-C
+  // reaches the listener only, which hangs its callers up in order, and a
+  // listener that dies leaves its visits playing.
+  (void)::setsid();
   RenewEndSignals();
   // The listener's standard input and output are the sysop's (a terminal
   // or a log) and shared by every node: no visit reads the one or mirrors
@@ -506,6 +510,9 @@ bool FrontReadSettings(int argc, char** argv, const std::string& controlFileName
     settings = ReadDoorSettings(argc, argv, controlFileName, &text);
   } catch (const VisitEnded&) {
     return false;
+  }
+  if (std::optional<std::string> r = FrontWrittenValue(text, "RLOGINPORT"); r && (*r == "ANY" || *r == "any")) {
+    settings.rloginAnyPort = true;
   }
   FrontSettingsCheck check = CheckFrontDoorSettings(text, settings);
   for (const std::string& w : check.warnings) std::fprintf(stderr, "WARNING: %s\n", w.c_str());
@@ -781,6 +788,7 @@ FrontSettingsCheck CheckFrontDoorSettings(std::string_view controlText, const Do
       continue;
     std::optional<std::string> value = FrontWrittenValue(controlText, row.keyword);
     if (!value) continue;
+    if (row.keyword == "RLOGINPORT" && (*value == "ANY" || *value == "any")) continue;
     uint64_t most = std::visit(
         [](auto member) -> uint64_t {
           using Field = std::remove_reference_t<decltype(DoorSettings{}.*member)>;
@@ -812,7 +820,7 @@ FrontSettingsCheck CheckFrontDoorSettings(std::string_view controlText, const Do
                          "player's name plays as that player: set LISTENPASSWORDS, or add LISTENOPEN YES to "
                          "allow it knowingly");
   }
-  if (settings.rloginPort != 0) {
+  if (settings.rloginPort != 0 || settings.rloginAnyPort) {
     if (!settings.rloginAddress.empty() && !ParseListenAddress(settings.rloginAddress, 0))
       out.errors.push_back("RLOGINADDRESS \"" + settings.rloginAddress + "\" is not a numeric IPv4 or IPv6 address");
     size_t i = 0;
@@ -864,7 +872,7 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     return true;
   };
   if (!open(settings.listenAddress, settings.listenPort, false)) return 1;
-  if (settings.rloginPort != 0 &&
+  if ((settings.rloginPort != 0 || settings.rloginAnyPort) &&
       !open(settings.rloginAddress.empty() ? settings.listenAddress : settings.rloginAddress, settings.rloginPort,
             true)) {
     return 1;
@@ -948,12 +956,14 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
       return;
     }
     if (fresh.listenAddress != settings.listenAddress || fresh.listenPort != settings.listenPort ||
-        fresh.rloginPort != settings.rloginPort || fresh.rloginAddress != settings.rloginAddress) {
+        fresh.rloginPort != settings.rloginPort || fresh.rloginAddress != settings.rloginAddress ||
+        fresh.rloginAnyPort != settings.rloginAnyPort) {
       FrontSay("SIGHUP: a new address or port needs a restart; they stay as they were");
       fresh.listenAddress = settings.listenAddress;
       fresh.listenPort = settings.listenPort;
       fresh.rloginPort = settings.rloginPort;
       fresh.rloginAddress = settings.rloginAddress;
+      fresh.rloginAnyPort = settings.rloginAnyPort;
     }
     settings = std::move(fresh);
     limits = FrontLimitsFrom(settings);
@@ -1031,7 +1041,7 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
       ::close(fd);
       visits[static_cast<size_t>(node.node)] = {pid, FrontPidFd(pid), address};
       FrontSay("node " + std::to_string(node.node) + ": " + (l.rlogin ? "RLogin call" : "call") + " from " +
-               FrontPeer(peer));
+               FrontPeer(peer) + " (process " + std::to_string(pid) + ")");
     }
   };
 

@@ -98,6 +98,7 @@ struct DoorSettings {
   // RLogin for boards: the port (0: off), the address (empty: LISTENADDRESS)
   // and the boards' numeric addresses, blank-separated.
   uint16_t rloginPort = 0;                    // RLOGINPORT
+  bool rloginAnyPort = false;                 // RLOGINPORT ANY: a free port the system picks (the front door reads it)
   std::string rloginAddress;                  // RLOGINADDRESS
   std::string rloginFrom = "127.0.0.1 ::1";   // RLOGINFROM
   // Set by the front door for an RLogin caller's visit, never by the file:
