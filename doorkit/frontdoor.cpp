@@ -952,13 +952,13 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     const bool read = FrontReadSettings(argc, argv, controlFileName, fresh);
     FrontWatchReload();   // the reader set the ending signals' handlers afresh
     if (!read) {
-      FrontSay("SIGHUP: the control file was not taken (see above); the settings stay as they were");
+      FrontSay("SIGHUP: the control file was not taken; the settings stay");
       return;
     }
     if (fresh.listenAddress != settings.listenAddress || fresh.listenPort != settings.listenPort ||
         fresh.rloginPort != settings.rloginPort || fresh.rloginAddress != settings.rloginAddress ||
         fresh.rloginAnyPort != settings.rloginAnyPort) {
-      FrontSay("SIGHUP: a new address or port needs a restart; they stay as they were");
+      FrontSay("SIGHUP: a new address or port needs a restart; they stay");
       fresh.listenAddress = settings.listenAddress;
       fresh.listenPort = settings.listenPort;
       fresh.rloginPort = settings.rloginPort;
@@ -968,8 +968,8 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     settings = std::move(fresh);
     limits = FrontLimitsFrom(settings);
     gate.SetLimits(limits);
-    FrontSay("SIGHUP: the control file was read again; new callers get its settings (up to " +
-             std::to_string(limits.nodes) + " caller" + (limits.nodes == 1 ? ")" : "s)"));
+    FrontSay("SIGHUP: new callers get the settings read again (up to " + std::to_string(limits.nodes) +
+             " caller" + (limits.nodes == 1 ? ")" : "s)"));
   };
 
   auto accept = [&](const Listening& l) {

@@ -600,4 +600,41 @@ TEST(FrontDoorService, KilledVisitsAreLoggedAndARestartedListenerKeepsTheirNodes
   EXPECT_EQ(again.Exit(), 0);
 }
 
+// SIGHUP reads the control file again for new callers; a caller in play
+// plays on, and a control file the front door would refuse is not taken.
+TEST(FrontDoorService, SighupReadsTheControlFileAgainForNewCallers) {
+  std::string port;
+  Session door = StartFrontDoor({"LISTENNODES 1"}, port);
+  Session jane = Telnet(port);
+  ASSERT_TRUE(LogOn(jane, "Jane Public"));
+  auto rewrite = [&](const std::string& text) {
+    FILE* f = std::fopen((door.Dir() + "/THETESK.CTL").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  rewrite("BBSTYPE DOOR32\r\nLISTENPORT 0\r\nLISTENNODES abc\r\n");
+  door.Signal(SIGHUP);
+  ASSERT_TRUE(door.WaitFor("SIGHUP: the control file was not taken"));
+  {
+    Session busy = Telnet(port);
+    ASSERT_TRUE(busy.WaitFor("Sorry: all 1 node of Gullwrack are busy."));
+    busy.Exit();
+  }
+  rewrite("BBSTYPE DOOR32\r\nLISTENPORT 0\r\nLISTENNODES 2\r\n");
+  door.Signal(SIGHUP);
+  ASSERT_TRUE(door.WaitFor("SIGHUP: new callers get the settings read again (up to 2 callers)"));
+  Session mary = Telnet(port);
+  ASSERT_TRUE(mary.WaitFor("Gullwrack, node 2"));
+  ASSERT_TRUE(LogOn(mary, "Mary Read"));
+  ASSERT_TRUE(DocksToTheGate(jane)) << "Jane plays on through both re-readings";
+  jane.CloseInput();
+  mary.CloseInput();
+  jane.Exit();
+  mary.Exit();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_THAT(door.Screen(), HasSubstr("Gullwrack front door stopped"));
+}
+
 }  // namespace
