@@ -501,16 +501,13 @@ class FrontGate {
 // (skipping `ownBusy[n]`, its own visits), forks the visit, which keeps the
 // lock for as long as it runs, and closes its own copy; a listener started
 // again after a crash finds the nodes of visits still playing locked.  The
-// file holds the caller's name once his visit starts, for the door log's
-// end line of a visit killed by a signal.
+// files stay empty: nothing is written per call.
 struct FrontNodeLock {
   int node = 0;   // 0: none free
   int fd = -1;
 };
 std::string FrontNodeLockName(int node);
 FrontNodeLock TakeFrontNode(const std::string& directory, int nodes, const std::vector<bool>& ownBusy);
-void WriteFrontNodeCaller(int lockFd, const std::string& caller);
-std::string ReadFrontNodeCaller(const std::string& directory, int node);
 
 // A line over `inner` that ends the call (CarrierLost, `expired` set) once
 // `deadlineMs` (FrontNowMs's clock) has passed: the log-on limit, which

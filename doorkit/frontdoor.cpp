@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -263,7 +264,7 @@ struct FrontCall {
   int lockFd = -1;
   std::string address;
   int failures = 0;      // the address's wrong passwords before this call
-  int failPipe = -1;     // where a wrong password is told to the listener
+  int failPipe = -1;     // where the listener is told of a wrong password and of the visit's start
   bool rlogin = false;
 };
 
@@ -287,7 +288,12 @@ int FrontVisit(const FrontCall& call, DoorSettings settings, const FrontDoorHook
   settings.dropType = DropType::Door32;
   settings.node = static_cast<uint8_t>(call.node);
   settings.plainSocket = call.rlogin;
-  WriteFrontNodeCaller(call.lockFd, name);
+  // The listener keeps the name, for the door log's end of a visit killed
+  // outright.  One write under PIPE_BUF: never torn among other nodes'.
+  if (call.failPipe >= 0) {
+    std::string note = "V " + std::to_string(call.node) + " " + name + "\n";
+    if (note.size() < 512) (void)!::write(call.failPipe, note.data(), note.size());
+  }
   return hooks.visit([settings, drop] { return OpenDropFileDoor(settings, "the front door's DOOR32.SYS", drop); });
 }
 
@@ -355,7 +361,7 @@ int FrontTelnetCaller(const FrontCall& call, DoorSettings settings, const FrontD
         logOn.address = call.address;
         logOn.failures = call.failures;
         logOn.failed = [&](const std::string& f, const std::string& l) {
-          const std::string note = call.address + "\n";
+          const std::string note = "F " + call.address + "\n";
           if (call.failPipe >= 0) (void)!::write(call.failPipe, note.data(), note.size());
           FrontLog(hooks, settings,
                    {call.node, l.empty() ? f : f + " " + l, "logon", "wrong password from " + call.address});
@@ -885,18 +891,46 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
   // A visit tells the listener of each wrong password on this pipe.
   int failPipe[2] = {-1, -1};
   if (::pipe2(failPipe, O_CLOEXEC | O_NONBLOCK) != 0) failPipe[0] = failPipe[1] = -1;
-  std::string failText;
 
   FrontGate gate(limits);
   struct Visit {
     pid_t pid = 0;
     int pidFd = -1;
     std::string address;
+    std::string caller;   // once the visit began
   };
   // Index: node.  Room for the most nodes a setting can hold.
   std::vector<Visit> visits(256);
   std::vector<FrontClosing> closing;
   const std::string directory = ".";
+  std::string failText;
+
+  // The visits' notes: "F address" for a wrong password, "V node name"
+  // for a visit that began.
+  std::function<void()> readNotes = [&] {
+    if (failPipe[0] < 0) return;
+    char buf[512];
+    for (ssize_t n; (n = ::read(failPipe[0], buf, sizeof buf)) > 0;) failText.append(buf, static_cast<size_t>(n));
+    for (size_t end; (end = failText.find('\n')) != std::string::npos;) {
+      const std::string note = failText.substr(0, end);
+      failText.erase(0, end + 1);
+      if (note.rfind("V ", 0) == 0) {
+        const size_t gap = note.find(' ', 2);
+        const int node = gap == std::string::npos ? 0 : std::atoi(note.c_str() + 2);
+        if (node >= 1 && static_cast<size_t>(node) < visits.size()) visits[static_cast<size_t>(node)].caller = note.substr(gap + 1);
+        continue;
+      }
+      if (note.rfind("F ", 0) != 0) continue;
+      const std::string address = note.substr(2);
+      if (gate.Failed(address, FrontNowMs())) {
+        const std::string minutes = std::to_string(limits.lockMs / 60000);
+        FrontSay("locked out " + address + " for " + minutes + " minutes after " +
+                 std::to_string(limits.lockFailures) + " wrong passwords");
+        FrontLog(hooks, settings, {0, "", "logon", address + " locked out for " + minutes + " minutes"});
+      }
+    }
+    if (failText.size() > 4096) failText.clear();
+  };
 
   auto reap = [&](bool wait) {
     for (;;) {
@@ -909,8 +943,9 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
         gate.Left(visits[n].address);
         if (WIFSIGNALED(status)) {
           // A visit killed outright wrote no end of its own: the door log
-          // gets it here (the file names the caller once his visit began).
-          const std::string caller = ReadFrontNodeCaller(directory, static_cast<int>(n));
+          // gets it here (the visit named its caller when it began).
+          readNotes();
+          const std::string caller = visits[n].caller;
           if (!caller.empty()) {
             FrontLog(hooks, settings,
                      {static_cast<int>(n), caller, "end", "killed by signal " + std::to_string(WTERMSIG(status))});
@@ -924,23 +959,6 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
       }
       if (wait) return;
     }
-  };
-
-  auto readFailures = [&] {
-    if (failPipe[0] < 0) return;
-    char buf[512];
-    for (ssize_t n; (n = ::read(failPipe[0], buf, sizeof buf)) > 0;) failText.append(buf, static_cast<size_t>(n));
-    for (size_t end; (end = failText.find('\n')) != std::string::npos;) {
-      const std::string address = failText.substr(0, end);
-      failText.erase(0, end + 1);
-      if (gate.Failed(address, FrontNowMs())) {
-        const std::string minutes = std::to_string(limits.lockMs / 60000);
-        FrontSay("locked out " + address + " for " + minutes + " minutes after " +
-                 std::to_string(limits.lockFailures) + " wrong passwords");
-        FrontLog(hooks, settings, {0, "", "logon", address + " locked out for " + minutes + " minutes"});
-      }
-    }
-    if (failText.size() > 4096) failText.clear();
   };
 
   auto reload = [&] {
@@ -1064,7 +1082,7 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     int ready = ::poll(waits.data(), waits.size(), tick);
     if (ready < 0 && errno != EINTR) ::usleep(10 * 1000);
     reap(false);
-    readFailures();
+    readNotes();
     FrontTendClosing(closing);
     if (gFrontReload) reload();
     if (ready <= 0) continue;

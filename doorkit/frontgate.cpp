@@ -5,7 +5,7 @@
 //   FrontGate        in the listener: the calls of each address now and in
 //                    the last minute, its wrong passwords and its lock-out;
 //                    a call it refuses never takes a node
-//   FrontNodes       the node lock files FRONTn.LCK, one per node, held by
+//   TakeFrontNode    the node lock files FRONTn.LCK, one per node, held by
 //                    the visit's own process for as long as it runs, so that
 //                    a listener started again after a crash finds the nodes
 //                    of visits still playing and leaves them taken
@@ -156,29 +156,11 @@ FrontNodeLock TakeFrontNode(const std::string& directory, int nodes, const std::
     if (static_cast<size_t>(n) < ownBusy.size() && ownBusy[static_cast<size_t>(n)]) continue;
     int fd = OpenFileNamed(directory, FrontNodeLockName(n), O_RDWR | O_CREAT);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      (void)::ftruncate(fd, 0);   // no caller yet
-      return {n, fd};
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {n, fd};
     ::close(fd);   // a visit from before this listener still plays there
   }
   return {};
 }
-
-void WriteFrontNodeCaller(int lockFd, const std::string& caller) {
-  if (lockFd < 0) return;
-  (void)::ftruncate(lockFd, 0);
-  const std::string text = caller + "\n";
-  (void)::pwrite(lockFd, text.data(), text.size(), 0);
-}
-
-std::string ReadFrontNodeCaller(const std::string& directory, int node) {
-  std::string text;
-  if (!ReadFileNamed(directory, FrontNodeLockName(node), text, nullptr, 256)) return {};
-  const size_t end = text.find('\n');
-  return end == std::string::npos ? std::string() : text.substr(0, end);
-}
-
 
 // ---------------------------------------------------------------- the log-on limit
 

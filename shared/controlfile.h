@@ -91,7 +91,7 @@ struct DoorSettings {
   bool listenOpen = false;                    // LISTENOPEN: no passwords on a non-loopback address, knowingly
   uint16_t listenLogonSeconds = 60;           // LISTENLOGONSECONDS: connection to the end of the questions
   uint8_t listenPerAddress = 2;               // LISTENPERADDRESS: calls at once from one address (0: any)
-  uint8_t listenPerMinute = 6;                // LISTENPERMINUTE: new calls a minute from one address (0: any)
+  uint8_t listenPerMinute = 10;               // LISTENPERMINUTE: new calls a minute from one address (0: any)
   uint16_t listenFailDelay = 1;               // LISTENFAILDELAY: seconds, doubled with each wrong password
   uint8_t listenLockFailures = 10;            // LISTENLOCKFAILURES: wrong passwords before the lock-out (0: never)
   uint16_t listenLockMinutes = 15;            // LISTENLOCKMINUTES: how long, and how long failures count
@@ -192,7 +192,7 @@ inline constexpr std::array<ControlKeyword, 47> kControlKeywords{{
     {"LISTENOPEN", KeywordType::OnOff, &DoorSettings::listenOpen, "NO"},
     {"LISTENLOGONSECONDS", KeywordType::Number, &DoorSettings::listenLogonSeconds, "60"},
     {"LISTENPERADDRESS", KeywordType::Number, &DoorSettings::listenPerAddress, "2"},
-    {"LISTENPERMINUTE", KeywordType::Number, &DoorSettings::listenPerMinute, "6"},
+    {"LISTENPERMINUTE", KeywordType::Number, &DoorSettings::listenPerMinute, "10"},
     {"LISTENFAILDELAY", KeywordType::Number, &DoorSettings::listenFailDelay, "1"},
     {"LISTENLOCKFAILURES", KeywordType::Number, &DoorSettings::listenLockFailures, "10"},
     {"LISTENLOCKMINUTES", KeywordType::Number, &DoorSettings::listenLockMinutes, "15"},
