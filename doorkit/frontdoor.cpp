@@ -26,7 +26,8 @@
 // SIGTERM or SIGINT to the listener closes the sockets and hangs up every
 // caller (SIGHUP to each of its own children): each visit saves and ends as
 // on a dropped carrier.  SIGHUP reads the control file again: new callers
-// get the new settings, callers in play keep theirs.
+// get the new settings, callers in play keep theirs; the SIGHUP of the
+// sysop's terminal closing (it answers EIO then) stops it as SIGTERM does.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -531,6 +532,18 @@ bool FrontReadSettings(int argc, char** argv, const std::string& controlFileName
                              " cannot be opened or created: " + std::strerror(errno));
     }
   }
+  if (check.errors.empty()) {
+    // The nodes are lock files of the game directory: one that cannot be
+    // made would leave every call "busy".
+    std::string opened;
+    int fd = OpenFileNamed(".", FrontNodeLockName(1), O_RDWR | O_CREAT, &opened);
+    if (fd < 0) {
+      check.errors.push_back("the node lock file " + opened + " cannot be created in the game directory: " +
+                             std::strerror(errno));
+    } else {
+      ::close(fd);
+    }
+  }
   for (const std::string& e : check.errors) std::fprintf(stderr, "ERROR: %s\n", e.c_str());
   std::fflush(stderr);
   if (!check.errors.empty()) return false;
@@ -961,11 +974,19 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     }
   };
 
+  bool terminalGone = false;
   auto reload = [&] {
     gFrontReload = 0;
     char drain[64];
     while (::read(gFrontReloadPipe[0], drain, sizeof drain) > 0) {
     }
+    // The sysop's terminal closing sends SIGHUP too: a terminal that has
+    // been hung up answers EIO.  Then the front door stops as on SIGTERM,
+    // rather than serving on with no one to read its report.
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+      if (!::isatty(fd) && errno == EIO) terminalGone = true;
+    }
+    if (terminalGone) return;
     DoorSettings fresh;
     const bool read = FrontReadSettings(argc, argv, controlFileName, fresh);
     FrontWatchReload();   // the reader set the ending signals' handlers afresh
@@ -1063,7 +1084,7 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     }
   };
 
-  while (!EndSignalRaised()) {
+  while (!EndSignalRaised() && !terminalGone) {
     std::vector<pollfd> waits;
     for (const Listening& l : listening) waits.push_back({l.fd, POLLIN, 0});
     const size_t others = waits.size();

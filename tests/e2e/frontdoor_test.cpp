@@ -602,6 +602,7 @@ TEST(FrontDoorService, KilledVisitsAreLoggedAndARestartedListenerKeepsTheirNodes
 
 // SIGHUP reads the control file again for new callers; a caller in play
 // plays on, and a control file the front door would refuse is not taken.
+// Closing the terminal the front door runs in stops it.
 TEST(FrontDoorService, SighupReadsTheControlFileAgainForNewCallers) {
   std::string port;
   Session door = StartFrontDoor({"LISTENNODES 1"}, port);
@@ -629,12 +630,14 @@ TEST(FrontDoorService, SighupReadsTheControlFileAgainForNewCallers) {
   ASSERT_TRUE(LogOn(mary, "Mary Read"));
   ASSERT_TRUE(DocksToTheGate(jane)) << "Jane plays on through both re-readings";
   jane.CloseInput();
-  mary.CloseInput();
   jane.Exit();
-  mary.Exit();
-  door.Signal(SIGTERM);
+  // The sysop's terminal closing is a SIGHUP too, but of a terminal that is
+  // gone: the front door stops, and Mary's visit saves as on a hang-up.
+  door.CloseInput();
   EXPECT_EQ(door.Exit(), 0);
-  EXPECT_THAT(door.Screen(), HasSubstr("Gullwrack front door stopped"));
+  ASSERT_TRUE(mary.WaitFor("Connection closed by foreign host."));
+  mary.Exit();
+  EXPECT_THAT(door.File("DOOR.LOG").value_or(""), HasSubstr("  node 2  Mary Read  end  carrier lost\r\n"));
 }
 
 }  // namespace
