@@ -226,9 +226,9 @@ class RawTerminal {
 };
 
 // Output never blocks a visit for ever: a flush that has not gone out
-// within `stallMs` (0: a minute) is a dropped carrier.  A socket is written
-// without waiting in the kernel; a blocking pipe or terminal only as much as
-// it says it takes.
+// within `stallMs` is a dropped carrier (0: a minute without a byte taken,
+// for a board's line).  A socket is written without waiting in the kernel;
+// a blocking pipe or terminal only as much as it says it takes.
 
 // Standard input and output (pipes, a pty, the sysop's terminal); a
 // terminal on `inFd` is put into raw mode until Close.

@@ -51,10 +51,12 @@ int64_t LineNowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// How long one flush may take before we give the caller up: a line that
-// takes nothing for this long has gone, whatever its carrier says.  The
-// whole flush counts, not the time since the last byte, so a caller who
-// reads a byte now and then cannot stretch one screen past his limits.
+// How long a write may stall before we give the caller up: a line that
+// takes nothing for this long has gone, whatever its carrier says.  On a
+// board's line (a modem at 300 baud takes a minute for a screen) it is the
+// time since the last byte went; where the opener gives its own limit (the
+// front door's callers) the whole flush counts, so that a caller who reads
+// a byte now and then cannot stretch one screen past his limits.
 constexpr int kLineWriteStallMs = 60000;
 
 // The most one write to a blocking pipe or terminal is given after poll
@@ -75,6 +77,7 @@ struct LineOutput {
   bool blocking = false;
   size_t chunk = 0;
   int stallMs = kLineWriteStallMs;
+  bool wholeFlush = false;   // the limit is for the whole flush, not since the last byte
 };
 
 LineOutput LineOutputFor(int fd, bool socket, int stallMs) {
@@ -82,6 +85,7 @@ LineOutput LineOutputFor(int fd, bool socket, int stallMs) {
   out.fd = fd;
   out.socket = socket;
   out.stallMs = stallMs > 0 ? stallMs : kLineWriteStallMs;
+  out.wholeFlush = stallMs > 0;
   const int flags = socket ? 0 : ::fcntl(fd, F_GETFL);
   out.blocking = !socket && flags >= 0 && !(flags & O_NONBLOCK);
   out.chunk = out.blocking ? (::isatty(fd) ? kLineTerminalChunk : kLinePipeChunk) : SIZE_MAX;
@@ -89,13 +93,13 @@ LineOutput LineOutputFor(int fd, bool socket, int stallMs) {
 }
 
 // Writes all of `bytes`, waiting when the descriptor is full, never longer
-// than the output's stall limit in all.  False on an error, a stall, or an
-// ending signal.
+// than the output's stall limit.  False on an error, a stall, or an ending
+// signal.
 bool LineWriteAll(const LineOutput& o, std::string_view bytes) {
   const int fd = o.fd;
   const bool socket = o.socket, blocking = o.blocking;
   const size_t chunk = o.chunk;
-  const int64_t deadline = LineNowMs() + o.stallMs;
+  int64_t deadline = LineNowMs() + o.stallMs;
   size_t done = 0;
   bool wait = blocking;   // a blocking descriptor is asked for room first
   while (done < bytes.size()) {
@@ -117,6 +121,7 @@ bool LineWriteAll(const LineOutput& o, std::string_view bytes) {
                        : ::write(fd, bytes.data() + done, want);
     if (n > 0) {
       done += static_cast<size_t>(n);
+      if (!o.wholeFlush) deadline = LineNowMs() + o.stallMs;
       continue;
     }
     // A hang-up while a write waits on a full line ends the wait too.
