@@ -4,7 +4,10 @@
 # in the same run, and the cost per key of 20,000 ignored keys at the title;
 # then the front door (thetesk /T): its start to listening, and a telnet
 # call from the connection to the title and out on Q, beside a drop-file
-# start in the same rounds.
+# start in the same rounds; then a burst of callers at once (BURST, 200)
+# from connect to the name prompt, beside socat starting a trivial door per
+# connection in the same run, with callers who answer the telnet
+# negotiation and callers who never do.
 #
 # Usage: bench/run.sh [runs]
 #   runs        pairs of start-up runs (default 200; at least 5)
@@ -38,12 +41,19 @@ fi
 cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
 mkdir -p "$build/bench"
 g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/doorbench.cpp" -o "$build/bench/doorbench"
+g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/burstbench.cpp" -o "$build/bench/burstbench"
 
 dir=$(mktemp -d /tmp/tesk-bench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 printf 'BBSTYPE DOORSYS\r\n' >"$dir/THETESK.CTL"
 # The front door's own (thetesk /T /MF): any free port on 127.0.0.1.
 printf 'BBSTYPE DOOR32\r\nLISTENPORT 0\r\nLISTENNODES 2\r\n' >"$dir/THETESKF.CTL"
+# The burst's (thetesk /T /MB): a node for every caller, and no per-address
+# limits, since every caller comes from 127.0.0.1.
+printf 'BBSTYPE DOOR32\r\nLISTENPORT 0\r\nLISTENNODES 250\r\nLISTENPERADDRESS 0\r\nLISTENPERMINUTE 0\r\n' >"$dir/THETESKB.CTL"
+# The peer's trivial door: the same prompt, then it waits for a line.
+printf '#!/bin/sh\nprintf "Gullwrack\\r\\n\\r\\nYour first and last name: "\nread name\n' >"$dir/hello.sh"
+chmod +x "$dir/hello.sh"
 cp "$repo/tests/fixtures/dropfiles/doorsys/DOOR.SYS" "$dir/"
 for f in "$repo"/assets/*.tsk "$repo"/assets/*.TSK; do
   [ -f "$f" ] && cp "$f" "$dir/"
@@ -53,4 +63,9 @@ type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 echo "machine: $cores cores, load $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?'), $(uname -sr)"
 echo "door:    $build/thetesk (${type:-no build type})"
 "$build/bench/doorbench" "$build/thetesk" "$dir" "$runs"
+if command -v socat >/dev/null 2>&1; then
+  "$build/bench/burstbench" "$build/thetesk" "$dir" "${BURST:-200}" 3
+else
+  echo "burst: socat is not installed (scripts/deps.sh test installs it): skipped"
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?')"

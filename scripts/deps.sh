@@ -4,11 +4,12 @@
 # Usage: scripts/deps.sh build|test
 #   build: the compiler and CMake (./play, bench/run.sh)
 #   test:  also GoogleTest, libvterm for the end-to-end screen, clang's
-#          libFuzzer, and the telnet client the socket scenario calls
+#          libFuzzer, the telnet client the socket scenario calls, and
+#          systemd-analyze for the front door's unit
 set -euo pipefail
 want=(cmake g++ make pkg-config)
 if [ "${1:-build}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux)
+  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux systemd)
 fi
 missing=()
 for p in "${want[@]}"; do
