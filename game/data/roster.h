@@ -33,7 +33,7 @@ struct LogDate;
 // full stop (the game writes the conqueror's name followed by one), colour
 // codes kept.  A missing file is created holding `firstRuler` as its one
 // line (only the Black Island's own definition names him: BlackIsleRulerNow
-// in game/combat/); when another node creates it at the same moment, theirs
+// in game/sea/); when another node creates it at the same moment, theirs
 // stands.  File errors end the visit.
 [[nodiscard]] std::string BlackIsleRuler(std::string_view firstRuler);
 // A new ruler, under the Black Isle's lock ("Black.lck"): when the ruler is

@@ -5,7 +5,7 @@
 #include "game/data/roster.h"
 
 #include "game/console/console.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 int GetStat(const Visit& v, Stat field) { return GetStat(v.roster, v.slot, field); }
 void SetStat(Visit& v, Stat field, int64_t value) { SetStat(v.roster, v.slot, field, value); }

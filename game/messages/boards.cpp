@@ -27,7 +27,7 @@
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "shared/controlfile.h"
 
 namespace {

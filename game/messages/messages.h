@@ -27,7 +27,7 @@
 
 #include <sys/types.h>
 
-#include "game/exitlog.h"
+#include "game/logs/exitlog.h"
 #include "shared/gamefiles.h"
 
 struct Visit;

@@ -29,9 +29,9 @@
 
 #include "game/console/console.h"
 #include "game/data/roster.h"
-#include "game/play.h"
+#include "game/visit/play.h"
 #include "game/town/town.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "game/bulletins.h"
-#include "game/doorlog.h"
+#include "game/logs/bulletins.h"
+#include "game/logs/doorlog.h"
 
 namespace {
 
