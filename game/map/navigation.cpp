@@ -8,9 +8,9 @@
 // for (the cavern entrance sends a confused explorer back to town that
 // way).  An action may choose another next location than its row's (the
 // way test of the jungle, the village's guards) or end the visit
-// (Location::End).  Keys whose part of the game is not built yet have a row
-// back to the same place, so the tables already name every key a screen
-// shows, and the screen simply comes back.
+// (Location::End).  Every key a screen shows has its row (the map's
+// tests check it), and a row that leads back to its own place does
+// something on the way (a board read, a counter, a refusal).
 //
 // The loop also owns the screens that end a visit and the quit question.
 // Ending a visit here means returning from the loop: the game's entry runs

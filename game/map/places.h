@@ -4,8 +4,10 @@
 // A place is named by its subject, in the subject's own header inside
 // namespace Location (`Location::MainStreet`); a subject exports one
 // PlaceTable of its location screens and its routes, and the navigation
-// (game/map/navigation.cpp) keeps the one list of those tables.  Adding a place
-// is therefore rows in its own file and one line in that list; see
+// (game/map/navigation.cpp) keeps the one list of those tables.  Adding a
+// place is therefore its Location name in its subject's header, its rows in
+// its own file, one line in the navigation's list, its file in its folder's
+// CMakeLists.txt, and the rows of the places that lead there; see
 // docs/DEVELOPING.md.
 //
 // Sections of this header, by file:

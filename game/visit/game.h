@@ -65,7 +65,7 @@ int EndVisit(Visit& v, const doorkit::VisitEnded& how, const EndVisitOptions& op
 
 // ---------------------------------------------------------------- default steps
 // A run's steps when GameRun leaves them empty, defined with their subjects
-// (game/data/rosterfiles.cpp, game/visit/visitflow.cpp).
+// (game/data/visitroster.cpp, game/visit/visitflow.cpp).
 // Saves the roster of a caller who had entered.
 void SaveVisit(Visit& v);
 // The player list offered by L on the title screen.

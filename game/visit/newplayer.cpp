@@ -316,12 +316,13 @@ void CreatePlayer(Visit& v, const std::string& first, const std::string& last) {
 
   // The save puts the newcomer into the first free slot as the files stand
   // now (another node may have taken this one meanwhile); the left-overs of
-  // that slot's former holder go under the same lock.  When the same caller
-  // joined on another node meanwhile, that player is kept as it is on disk,
-  // with its mailbox and island file: the other node may have played a
-  // whole visit with it already.  When another node's newcomer took the
-  // handle meanwhile, nothing is saved: the caller is told, as on the
-  // handle screen, and chooses another, keeping the flag and gender.
+  // that slot's former holder go under the same lock.  The same caller
+  // cannot join on another node meanwhile, since his awake lock is held;
+  // were he on disk all the same, that player would be kept as it is, with
+  // its mailbox and island file (JoinNewPlayer's defence).  When another
+  // node's newcomer took the handle meanwhile, nothing is saved: the caller
+  // is told, as on the handle screen, and chooses another, keeping the flag
+  // and gender.
   //
   // The record is saved with today's date as its LastPlayed, in the form
   // the new-day reset writes it: a record without a real date would look a
