@@ -12,8 +12,10 @@
 //   taverns.cpp      the Mended Net and the Gutted Shark: their rooms,
 //                    drinks, meals, rooms to rent, bartenders and bouncer
 //   shipyard.cpp     the shipyard, the cargo sale and the hull repairs
-//   cellar.cpp       the cellar below the Gutted Shark: the stairs, the two
-//                    gambling tables, the old man and the fortune teller
+//   cellar.cpp       the cellar below the Gutted Shark: the stairs, the room
+//                    and the layout its tables share
+//   cellar_games.cpp the cellar's two gambling tables and their bets
+//   cellar_dealers.cpp the cellar's old man and fortune teller
 //   blackmarket.cpp  the hooded man's trinkets, garments, armour and weapons
 #pragma once
 
@@ -209,6 +211,15 @@ void CellarScreen(Visit& v, std::span<const std::string_view> lines,
 [[nodiscard]] char CellarMenuPrompt(Visit& v, std::string_view prompt, std::span<const MenuItem> rows);
 // The cellar's menu rows stand as written: the label is the whole line.
 void CellarRow(Visit& v, const MenuItem& row);
+// The cellar's screen, then the wait.
+void CellarShow(Visit& v, std::span<const std::string_view> lines);
+// The prompt of most of the cellar's menus.
+inline constexpr std::string_view kCellarDecide = "`7       You decide to: ";
+
+// ---------------------------------------------------------------- cellar_games.cpp
+
+// The gambling tables' menu, from the cellar's room.
+void CellarGamble(Visit& v);
 
 // A bet, after the caller has shown the gold in hand: 1..Gold, or at up and
 // down (`zeroLeaves` false) also a first answer of 0, a game for nothing.
@@ -218,10 +229,16 @@ void CellarRow(Visit& v, const MenuItem& row);
 // is refused as unreadable, so no bet wraps.  Empty: the player left.
 [[nodiscard]] std::optional<int16_t> ReadBet(Visit& v, bool zeroLeaves);
 
-// The tables and dealers, each one dialogue.
+// The tables, each one dialogue.
 void ArmWrestling(Visit& v);
 void UpAndDownRules(Visit& v);
 void UpAndDown(Visit& v);
+
+// ---------------------------------------------------------------- cellar_dealers.cpp
+
+// The old man's and the fortune teller's menus, from the cellar's room.
+void CellarOldMan(Visit& v);
+void CellarFortuneTeller(Visit& v);
 // The old man's story of the item in carried slot 1 or 2, while the day's
 // identifications last.
 void IdentifyItem(Visit& v, int itemSlot);
