@@ -1,4 +1,4 @@
 // The door's entry point.
-#include "game/game.h"
+#include "game/visit/game.h"
 
 int main(int argc, char** argv) { return RunGame(argc, argv); }

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "game/random.h"
-#include "game/visit.h"
+#include "game/visit/random.h"
+#include "game/visit/visit.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-// Combat and the wild: the one attack rule, the creatures of the three wild
-// terrains, the creature fight of the jungle and the caverns, the cellar's
-// fight that never kills, and the jungle and cavern screens with their events.
+// Combat proper: the one attack rule, the creatures of the three terrains,
+// the creature fight of the jungle and the caverns, the cellar's fight that
+// never kills, and the fights between players.  The places where fights
+// happen belong to their subjects (the wild's to game/wild/, the sea's to
+// game/sea/).
 //
 // Every blow in the game goes through ResolveAttack.  Dice are rolled with
 // Random(v, n), which a test scripts through the visit's draw; the rules
@@ -10,20 +12,7 @@
 //   attack.cpp      Draw, OpenEndedRoll, the four AttackTables, ResolveAttack
 //   creatures.cpp   creature names and level records, LoadCreatureTables
 //   encounter.cpp   ExchangeBlows, CreatureEncounter, NonLethalFight
-//   wild.cpp        the JUNGLE and CAVERNS screens, FindMushrooms, Explore
-//   events.cpp      JungleEvents, CaveEvents
-//   crossroads.cpp  the jungle crossroads, the herbs, first aid, the search
-//                   party and the path behind the Zavured house
-//   paths.cpp       the dead-end path and the cavern entrance
-//   village.cpp     the native village, its outskirts, the fire circle,
-//                   the chief's hut, Hoomba and the witch doctor
-//   chief.cpp       Chief Woopom's answers, pipe, game and chest
-//   zavured.cpp     the Zavured house, Mrs. Zavured and the master's ship
-//   sea.cpp         the sea screen, sea fights and events, the plunder and
-//                   the island search
 //   playerfights.cpp  attacks on sleeping players and duels
-//   raids.cpp       the raid on another player's island and its plunder
-//   blackisland.cpp the Black Island: its fortress, its ruler, the rebirth
 #pragma once
 
 #include <array>
@@ -32,43 +21,12 @@
 #include <string>
 #include <string_view>
 
-#include "game/places.h"
-#include "game/random.h"
+#include "game/map/places.h"
+#include "game/visit/random.h"
 
 struct Visit;
 struct PlayerKey;
 class PlayerFight;
-
-// The wild's places.
-namespace Location {
-inline constexpr Place DeadEndPath{"DeadEndPath"};
-inline constexpr Place DeadEndPathLost{"DeadEndPathLost"};
-inline constexpr Place CaveEntrance{"CaveEntrance"};
-inline constexpr Place CaveEntranceLost{"CaveEntranceLost"};
-inline constexpr Place TheJungle{"TheJungle"};   // the crossroads
-inline constexpr Place Lost{"Lost"};
-inline constexpr Place Jungle{"Jungle"};         // the fight screens
-inline constexpr Place Caverns{"Caverns"};
-inline constexpr Place VillageOutskirts{"VillageOutskirts"};
-inline constexpr Place VillageOutskirtsLost{"VillageOutskirtsLost"};
-inline constexpr Place NativeVillage{"NativeVillage"};
-inline constexpr Place FireCircle{"FireCircle"};
-inline constexpr Place ChiefsHut{"ChiefsHut"};
-inline constexpr Place Hoomba{"Hoomba"};
-inline constexpr Place WitchDoctor{"WitchDoctor"};
-inline constexpr Place ZavuredHouseFront{"ZavuredHouseFront"};
-inline constexpr Place ZavuredHouseBack{"ZavuredHouseBack"};
-inline constexpr Place ZavuredShip{"ZavuredShip"};
-inline constexpr Place Sea{"Sea"};
-}  // namespace Location
-
-// Each file's share of the map.
-[[nodiscard]] const PlaceTable& WildPlaces();         // wild.cpp
-[[nodiscard]] const PlaceTable& CrossroadsPlaces();   // crossroads.cpp
-[[nodiscard]] const PlaceTable& PathPlaces();         // paths.cpp
-[[nodiscard]] const PlaceTable& VillagePlaces();      // village.cpp
-[[nodiscard]] const PlaceTable& ZavuredPlaces();      // zavured.cpp
-[[nodiscard]] const PlaceTable& SeaPlaces();          // sea.cpp
 
 // ---------------------------------------------------------------- attack.cpp
 
@@ -213,126 +171,6 @@ constexpr std::string_view kDemonName = "`7The Mighty `4Demon";
 // -1 and the news entry naming the killer.  HitPoints is left as it is.
 void SlayPlayer(Visit& v, std::string_view killer);
 
-// ---------------------------------------------------------------- wild.cpp
-
-// Which screen and which creatures an explore key uses.
-struct ExploreTables {
-  EncounterStyle style = EncounterStyle::Jungle;
-  Terrain creatures = Terrain::Jungle;
-};
-
-constexpr ExploreTables kMainJungle{EncounterStyle::Jungle, Terrain::Jungle};
-constexpr ExploreTables kMainCaverns{EncounterStyle::Cavern, Terrain::Cavern};
-
-// An owned island of IslandTerrainType 2 (Mountainous) or 4 (Jungle) is
-// explored on the JUNGLE screen with the cavern creatures; any other terrain
-// on the CAVERNS screen with the cavern creatures.
-[[nodiscard]] ExploreTables IslandExploreTables(int islandTerrainType);
-
-// The two screens: draw, read one key, return it upper-cased.  "E" with no
-// fight left shows the tiredness (or lantern) text and returns "S".
-[[nodiscard]] char JungleScreen(Visit& v);
-[[nodiscard]] char CavernsScreen(Visit& v);
-// The screen for `tables.style`.
-[[nodiscard]] char ExploreScreen(Visit& v, ExploreTables tables);
-
-// The "E" key of either screen: one encounter with the chosen tables (the
-// visit's creature tables are loaded first if they are not yet).
-void Explore(Visit& v, ExploreTables tables);
-
-// Adds `heal` to HitPoints up to MaxHitPoints; hit points already above the
-// maximum are kept, never lowered.  The herbs and the mushrooms heal so.
-void HealWithinMaximum(Visit& v, int heal);
-// Heals Random(100)+10, never above MaxHitPoints; free and repeatable.
-void FindMushrooms(Visit& v);
-
-// ---------------------------------------------------------------- events.cpp
-
-// The ten random events of each terrain, one drawn per call.
-void JungleEvents(Visit& v);
-void CaveEvents(Visit& v);
-// One event by number 1..10 (the draw is used for its own rolls).
-void JungleEvent(Visit& v, int number);
-void CaveEvent(Visit& v, int number);
-
-struct Trinket {
-  const char* name;   // stored padded with blanks to 20 characters
-  int16_t bonus;
-  int16_t code;       // word number + 1 of the word it raises
-};
-extern const std::array<Trinket, 11> SkeletonTrinkets;
-
-struct FoundWeapon {
-  const char* name;   // stored padded with blanks to 20 characters
-  int16_t weaponClass;
-  int16_t index;
-  int16_t bonus;
-};
-// [0] the common finds, [1] the fine finds.
-extern const std::array<std::array<FoundWeapon, 11>, 2> FoundWeapons;
-
-// ---------------------------------------------------------------- crossroads.cpp
-
-// What a jungle crossroads screen returns: the upper-cased key and the
-// LostRoll 1..1000 drawn after it, which the way test compares with
-// Knowledge (found when Knowledge is at least the roll).
-struct CrossroadsKey {
-  char key = 0;
-  int lostRoll = 0;
-};
-[[nodiscard]] CrossroadsKey TheJungleScreen(Visit& v);
-[[nodiscard]] CrossroadsKey LostScreen(Visit& v);
-// Heals Random(100)+10, never above MaxHitPoints; free and repeatable.
-void FindHerbs(Visit& v);
-// The cavern entrance's free first aid: HitPoints back to MaxHitPoints.
-void CavernFirstAid(Visit& v);
-// Costs one cavern fight (never below 0); the way back leads to town.
-void WaitForSearchParty(Visit& v);
-// The path behind the Zavured house towards Chief Woopom's: true when the
-// player (Level above 3) finds the way, false when they turn back.
-[[nodiscard]] bool JunglePath(Visit& v);
-
-// ---------------------------------------------------------------- sea.cpp
-
-// The sea screen: draws, reads one key and returns it upper-cased, after
-// handling three keys itself: S with no sea battle left is the storm and
-// becomes "H"; T without an island is refused and becomes "X"; L runs the
-// search for an island by its location number (and the island screen when
-// it is found), and stays "L".
-[[nodiscard]] char SeaMenu(Visit& v);
-// One round of a sea fight against a creature of `record`: the ship's gun
-// skill against the opponent's defence, the opponent's attack against the
-// ship defence; neither blow is applied here.
-[[nodiscard]] RoundResult ExchangeBlowsAtSea(Visit& v, const CreatureLevelRecord& record);
-// One sea battle for the current player: spends one of ShipEncountersLeft,
-// then a ship or sea creature of the player's level (or, one time in six,
-// a sea event).  A captain whose hull runs out is sunk: dead for the day.
-void SeaEncounter(Visit& v);
-// One of the ten sea events, drawn (a level 10 captain meets the Black
-// Island, event 10, one time in two more); SeaEvent runs one by number.
-void SeaEvents(Visit& v);
-void SeaEvent(Visit& v, int number);
-// The cargo of a beaten vessel (entry k of the level's names) hauled into
-// the hold as far as HoldSpace goes.  The digits of `noCargoCode` name the
-// entries that carry none.
-void PlunderVessel(Visit& v, int k, int noCargoCode);
-// ---------------------------------------------------------------- chief.cpp
-
-// The chief's questions, until R.
-void ChiefQuestions(Visit& v);
-// Smoking with the chief: Level 8 and once a day; one of five dreams.
-void ChiefsPipe(Visit& v);
-// The game of two objects, once a day: the same pick as the chief's beats
-// the player senseless, the other one is rewarded.
-void ChiefsGame(Visit& v);
-// Something from the chief's chest, once a day.
-void ChiefsChest(Visit& v);
-
-// ---------------------------------------------------------------- zavured.cpp
-
-// The back door's killer, for the news entry.
-constexpr std::string_view kZavuredWifeName = "`@Ridev Iverid Eduroro Wife";
-
 // ---------------------------------------------------------------- playerfights.cpp
 
 // The sleepers of a lodging (0 the crates of the docks, 2 the Gutted Shark
@@ -354,43 +192,3 @@ void Duel(Visit& v, const PlayerKey& opponent);
 // leaves through the return to the board and the visit ends.
 Place AttackAmongCratesRoute(Visit& v, Place next);
 Place RoomsRaidRoute(Visit& v, Place next);
-
-// ---------------------------------------------------------------- raids.cpp
-
-// The raid on the island of `owner` (found at sea by its location).  Spends
-// one of the day's player fights.  Every outcome that touches the owner is
-// committed at once through ChangeOtherPlayer.  An owner asleep at home is
-// fought by PlayerAttack itself, his awake lock held; one playing on some
-// node now is away, and his island is plundered without a fight.  Returns
-// the raid-outcome flag: 1 when the raider was killed (sunk by the fort or
-// slain by the owner at home; IsDead is then 1), else 0.
-int RaidIsland(Visit& v, const PlayerKey& owner);
-// The loot stored on the owner's island hauled into the hold, each kind
-// only as far as it is still stored on disk and the hold reaches.
-void PlunderIsland(Visit& v, const PlayerKey& owner);
-
-// ---------------------------------------------------------------- blackisland.cpp
-
-// Sea events 9 and 10: the sight of the Black Island, and for a captain of
-// Level 10 with a player fight left the voyage, the fortress, the ruler,
-// the crown and the rebirth.  The crown and the rebirth (under the game's
-// name "Nameless Pirate", until the victor types his alias) are saved
-// together before the crown is shown.
-void BlackIsland(Visit& v);
-// The ruler of the Black Isle now ("Black.txt", created with the first ruler
-// of a new game, "`7Captain Death", when missing).  Every place that names
-// the ruler reads him here.
-[[nodiscard]] std::string BlackIsleRulerNow();
-// Whether a handle is the ruler's: compared as handles are (colour codes,
-// case, trailing blanks and full stops aside), the first ruler under any
-// name older games' files gave him.
-[[nodiscard]] bool IsBlackIsleRuler(std::string_view handle);
-// The ship against the Ultimate Dark Fortress: 1 when the ship was sunk, 0
-// when the fortress fell.
-[[nodiscard]] int StormFortress(Visit& v);
-// The fight against the ruler: 1 when the player was slain, 0 when the
-// ruler fell.
-[[nodiscard]] int FightRuler(Visit& v, std::string_view ruler);
-// The victor's fresh start: a level 1 character with a Barque, who keeps
-// gold, buried gold, island, cargo, Knowledge, HoldCapacity and Lodging.
-void Rebirth(Visit& v);

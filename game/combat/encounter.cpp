@@ -18,7 +18,8 @@
 #include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/messages/messages.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
+#include "game/wild/wild.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "shared/colourcodes.h"
 
 namespace {

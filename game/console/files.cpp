@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "doorkit/doorkit.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 
 std::string GamePath(const std::string& name) { return doorkit::ResolveFileName(".", name); }

@@ -11,7 +11,7 @@
 // and the navigation takes it from there.
 #include "game/console/console.h"
 
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 char MenuKeyOf(std::string_view key) { return key.empty() ? 0 : UpperKey(key.back()); }
 

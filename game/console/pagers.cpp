@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "doorkit/doorkit.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "shared/controlfile.h"
 
 namespace {

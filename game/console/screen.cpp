@@ -3,7 +3,7 @@
 // drawn with these, so the look stays the same everywhere.
 #include "game/console/console.h"
 
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 std::string DividerText(std::string_view motif) {
   // 67 characters of the motif, beginning and ending with its first one.

@@ -28,7 +28,7 @@
 
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 

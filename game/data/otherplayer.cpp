@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 PlayerKey PlayerKeyOf(const PlayerRoster& roster, int slot) {
   return {GetName(roster, slot, NameField::FirstName), GetName(roster, slot, NameField::LastName)};

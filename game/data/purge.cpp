@@ -16,7 +16,7 @@
 
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
-#include "game/exitlog.h"
+#include "game/logs/exitlog.h"
 #include "game/messages/maillock.h"
 
 namespace {

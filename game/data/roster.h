@@ -8,8 +8,8 @@
 //   sharedfiles.cpp the reader of the Black Isle's ruler
 //   otherplayer.cpp the one way to change another player, and to find his
 //                   files: by his names, under the roster lock, at once
-//   roster.cpp      the accessors on the caller's own slot
-//   rosterfiles.cpp WithRosterLock, JoinNewPlayer, LoadRoster and SaveVisit
+//   visitroster.cpp the accessors on the caller's own slot, and
+//                   WithRosterLock, JoinNewPlayer, LoadRoster and SaveVisit
 //                   of a visit
 //   purge.cpp       who is purged, and the purge
 //   equipment.cpp   the weapon, armour, ship and fort tables and their files
@@ -33,7 +33,7 @@ struct LogDate;
 // full stop (the game writes the conqueror's name followed by one), colour
 // codes kept.  A missing file is created holding `firstRuler` as its one
 // line (only the Black Island's own definition names him: BlackIsleRulerNow
-// in game/combat/); when another node creates it at the same moment, theirs
+// in game/sea/); when another node creates it at the same moment, theirs
 // stands.  File errors end the visit.
 [[nodiscard]] std::string BlackIsleRuler(std::string_view firstRuler);
 // A new ruler, under the Black Isle's lock ("Black.lck"): when the ruler is
@@ -135,7 +135,7 @@ class PlayerFight {
   std::unique_ptr<AwakeLock> awake_;
 };
 
-// ---------------------------------------------------------------- roster.cpp
+// ---------------------------------------------------------------- visitroster.cpp
 
 // The same accessors on the caller's own slot (v.slot).
 [[nodiscard]] int GetStat(const Visit& v, Stat field);
@@ -148,21 +148,21 @@ int32_t AddPurse(Visit& v, Purse field, int64_t delta);
 void SetName(Visit& v, NameField field, std::string_view text);
 void SetPaddedName(Visit& v, NameField field, std::string_view text);
 
-// ---------------------------------------------------------------- rosterfiles.cpp
-
 // Under the lock: re-reads the roster (a missing file is error 2), merges
 // this visit's changes, lets `change` change the fresh roster (may be empty),
 // writes it into the journal, releases the lock, and flushes the journal
 // (the save is on the disk when this returns; the three files follow it
-// there, see rosterfiles.cpp); then the visit goes on with the saved roster
+// there, see shared/roster.h); then the visit goes on with the saved roster
 // (v.roster and v.rosterAtLoad), its slot (v.slot, found again by the
 // caller's names) and count.  `change` must not wait for a key.
 void WithRosterLock(Visit& v, const std::function<void(PlayerRoster&)>& change);
 
 // A new player's first save: under the lock, the player takes the first
-// free slot of the roster as it is on disk (or, already there under the
-// same names from another node, that slot), any mailbox or island file
-// left over under that slot's number is deleted, and the roster is saved.
+// free slot of the roster as it is on disk, any mailbox or island file left
+// over under that slot's number is deleted, and the roster is saved.  A
+// player already on disk under the same names is kept in his slot, as a
+// defence: the caller's awake lock, held since before the roster was read,
+// keeps the same caller from joining on another node meanwhile.
 // v.slot becomes the player's slot; returns it, 0 when the game is full.
 //
 // `refuse`, when given, is asked about the roster as it is on disk (this

@@ -5,7 +5,7 @@
 #include "game/data/roster.h"
 
 #include "game/console/console.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 int GetStat(const Visit& v, Stat field) { return GetStat(v.roster, v.slot, field); }
 void SetStat(Visit& v, Stat field, int64_t value) { SetStat(v.roster, v.slot, field, value); }
@@ -56,7 +56,9 @@ int JoinNewPlayer(Visit& v, const PlayerSlot& player, const std::function<bool(c
   v.slot = 0;
   const bool saved = RosterChangeUnderLock(v, [&](PlayerRoster& disk) {
     placed = FindPlayerSlot(disk, first, last);
-    if (placed != 0) return true;   // joined on another node a moment ago
+    // A defence: the caller's awake lock keeps the same caller from joining
+    // on another node meanwhile, but were he on disk, his player stands.
+    if (placed != 0) return true;
     if (refuse && refuse(disk)) {
       placed = kJoinRefused;
       return false;

@@ -27,7 +27,7 @@
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "shared/controlfile.h"
 
 namespace {
@@ -41,7 +41,6 @@ struct BoardRow {
   BoardKind kind;
   BoardShown shown;
   std::string_view prefix;   // before a new line of a line board
-  int minimumLevel = 0;      // to add an entry (the fire circle's elders)
 };
 
 constexpr BoardRow kBoards[] = {
@@ -49,7 +48,7 @@ constexpr BoardRow kBoards[] = {
     {Board::MendedNetSong, "SONG.TXT", BoardKind::Lines, BoardShown::ColourCodes, "  "},
     {Board::GuttedShark, "GUTTED.TXT", BoardKind::Named, BoardShown::ColourCodes, ""},
     {Board::BarTop, "BAR.TXT", BoardKind::Lines, BoardShown::Marker, "=6"},
-    {Board::FireCircle, "FIRE.TXT", BoardKind::Named, BoardShown::ColourCodes, "", 5},
+    {Board::FireCircle, "FIRE.TXT", BoardKind::Named, BoardShown::ColourCodes, ""},
     {Board::Church, "CHURCH.TXT", BoardKind::Lines, BoardShown::ColourCodes, "  "},
 };
 
@@ -150,24 +149,7 @@ void BoardShowLines(Visit& v, const BoardRow& row, const BoardLines& lines) {
   }
 }
 
-// The elders' refusal of a warrior below their level.
-void BoardFireCircleRefusal(Visit& v) {
-  Header(v, "NATIVE VILLAGE");
-  Divider(v, "||", 6);
-  v.door.SetColour(10);
-  WriteColouredLine(v, "       As you step towards the fire a young native warrior flashes you a");
-  WriteColouredLine(v, "       dirty look and pulls you aside.  \"Notya!\" he hisses.  \"Only the very");
-  WriteColouredLine(v, "       skilled warriors may converse with the elders in the fire circle.");
-  WriteColouredLine(v, "       Come back when you have proven yourself.\"");
-  WriteColouredLine(v, "");
-  Pause(v);
-}
-
 void BoardAdd(Visit& v, const BoardRow& row, std::string_view prefix) {
-  if (GetStat(v, Stat::Level) < row.minimumLevel) {
-    BoardFireCircleRefusal(v);
-    return;
-  }
   BoardShowLines(v, row, BoardRead(row));
   WriteColouredLine(v, "");
   WriteColouredLine(v, kBoardAsk);

@@ -18,7 +18,7 @@
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/town/town.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 

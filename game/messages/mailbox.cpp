@@ -40,7 +40,7 @@
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/messages/maillock.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 
 #include <sys/types.h>
 
-#include "game/exitlog.h"
+#include "game/logs/exitlog.h"
 #include "shared/gamefiles.h"
 
 struct Visit;
@@ -98,9 +98,10 @@ void LoadBoards(Visit& v);
 void ShowBoard(Visit& v, Board board);
 // Shows the board and asks for one entry; a new entry is committed at once
 // under the board's lock against the file as it is then (the oldest entry
-// goes, the new one comes last).  The fire circle takes entries only from
-// Level 5 up.  A line board's new line begins with the board's own prefix,
-// or with `prefix` (the bar top's marker from the scratching tool).
+// goes, the new one comes last).  Who may add is the place's rule (the
+// village lets only Level 5 up speak at the fire circle).  A line board's
+// new line begins with the board's own prefix, or with `prefix` (the bar
+// top's marker from the scratching tool).
 void AddToBoard(Visit& v, Board board);
 void AddToBoard(Visit& v, Board board, std::string_view prefix);
 

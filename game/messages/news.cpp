@@ -22,10 +22,10 @@
 #include <unistd.h>
 
 #include "doorkit/doorkit.h"
-#include "game/doorlog.h"
+#include "game/logs/doorlog.h"
 #include "game/console/console.h"
 #include "game/data/roster.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 

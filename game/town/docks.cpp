@@ -1,12 +1,13 @@
 // The warehouse and docks area: the rough end of town, where the Gutted
 // Shark, the shipwright, the cargo buyers and the ships are, and where a
 // player without a room sleeps among the crates.
+#include "game/sea/sea.h"
 #include "game/town/town.h"
 
 #include "game/combat/combat.h"
 #include "game/console/console.h"
-#include "game/play.h"
-#include "game/visit.h"
+#include "game/visit/play.h"
+#include "game/visit/visit.h"
 
 namespace {
 

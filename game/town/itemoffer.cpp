@@ -15,7 +15,7 @@
 
 #include "game/console/console.h"
 #include "game/data/roster.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 // caught at it, or who gets too familiar, is thrown out for the rest of the
 // day (ThrownOutOfTownHall).  Both flags are cleared by the new-day reset.
 //
+#include "game/sea/sea.h"
 #include "game/town/town.h"
 
 #include <array>
@@ -30,8 +31,8 @@
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/messages/messages.h"
-#include "game/play.h"
-#include "game/visit.h"
+#include "game/visit/play.h"
+#include "game/visit/visit.h"
 
 namespace {
 

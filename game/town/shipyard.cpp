@@ -21,8 +21,8 @@
 #include <array>
 
 #include "game/console/console.h"
-#include "game/play.h"
-#include "game/visit.h"
+#include "game/visit/play.h"
+#include "game/visit/visit.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 // the next visit wakes and whether the sleeper can be raided, and ends the
 // visit.  Each tavern room is a place of the map; the drinks, meals, rooms
 // and the bouncer are dialogues run by its routes.
+#include "game/sea/sea.h"
 #include "game/town/town.h"
 
 #include <array>
@@ -26,8 +27,8 @@
 #include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/messages/messages.h"
-#include "game/play.h"
-#include "game/visit.h"
+#include "game/visit/play.h"
+#include "game/visit/visit.h"
 
 namespace {
 

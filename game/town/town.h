@@ -1,5 +1,5 @@
-// Town and commerce: shops, shipyard, taverns, the cellar, the black market,
-// the town offices and owned islands.
+// Town and commerce: shops, shipyard, taverns, the cellar, the black market
+// and the town offices.
 //
 // Sections of this header, by file:
 //   itemoffer.cpp   putting an item into a carried slot, taking up a found
@@ -7,19 +7,16 @@
 //   shops.cpp       the weapon and armour shops
 //   offices.cpp     Sharky's cottage and the promotions, the guild training
 //                   area, the town hall
-//   island_claim.cpp the island claim of a new Ship Master
 //   town_places.cpp  the main gate, the main street and the guilds
 //   docks.cpp        the warehouse and docks area
 //   taverns.cpp      the Mended Net and the Gutted Shark: their rooms,
 //                    drinks, meals, rooms to rent, bartenders and bouncer
-//   island_locations.cpp the Gutted Shark's island location service and
-//                    the players' island locations files
 //   shipyard.cpp     the shipyard, the cargo sale and the hull repairs
-//   cellar.cpp       the cellar below the Gutted Shark: the stairs, the two
-//                    gambling tables, the old man and the fortune teller
+//   cellar.cpp       the cellar below the Gutted Shark: the stairs, the room
+//                    and the layout its tables share
+//   cellar_games.cpp the cellar's two gambling tables and their bets
+//   cellar_dealers.cpp the cellar's old man and fortune teller
 //   blackmarket.cpp  the hooded man's trinkets, garments, armour and weapons
-//   islands.cpp      the owned island's harbour and its actions, the
-//                    buried gold
 #pragma once
 
 #include <array>
@@ -31,7 +28,7 @@
 
 #include "game/combat/combat.h"
 #include "game/data/roster.h"
-#include "game/places.h"
+#include "game/map/places.h"
 
 struct Visit;
 
@@ -48,11 +45,7 @@ inline constexpr Place Minstrels{"Minstrels"};
 inline constexpr Place GuttedShark{"GuttedShark"};
 inline constexpr Place GuttedSharkBar{"GuttedSharkBar"};
 inline constexpr Place GuttedSharkBartender{"GuttedSharkBartender"};
-inline constexpr Place Island{"Island"};                 // the own island's harbour
-inline constexpr Place IslandJungle{"IslandJungle"};     // exploring it
-inline constexpr Place IslandCaverns{"IslandCaverns"};
 }  // namespace Location
-
 // ---------------------------------------------------------------- town_places.cpp
 [[nodiscard]] const PlaceTable& TownPlaces();
 
@@ -79,20 +72,6 @@ void MendedNetRoom(Visit& v);
 // The bouncer at the cellar door: the right password leads into the cellar,
 // any other word gets laughed at.
 void CellarBouncer(Visit& v);
-
-// ---------------------------------------------------------------- island_locations.cpp
-
-// The heading line of every island locations file.
-inline constexpr std::string_view kIslandLocationsHeading = "EXPLORERS NAME       :LOCATION    :ISLAND NAME";
-// The line a bought location adds to the buyer's file: the owner's handle
-// as stored (widened by two blanks for each backtick), the location and the
-// island's name.
-[[nodiscard]] std::string IslandLocationLine(std::string_view handle, int32_t location,
-                                             std::string_view islandName);
-// The Gutted Shark bartender's service: 50000 g.p. for the location of
-// another player's island, 10000 when that player owns none.  The owner is
-// looked up again on disk when the money changes hands.
-void IslandLocationService(Visit& v);
 
 // ---------------------------------------------------------------- shipyard.cpp
 
@@ -211,28 +190,6 @@ void IrisAway(Visit& v);
 // A whole visit to the town hall, until R or being thrown out.
 void TownHall(Visit& v);
 
-// ---------------------------------------------------------------- island_claim.cpp
-
-// 1 once the player answered the island claim with "D": the claim is then
-// never offered again.  0 in every file written before the claim recorded
-// it, and for a claim whose line dropped before an answer.
-inline constexpr Stat kIslandClaimDeclined = Stat::Reserved68;
-
-// An island as the seeker finds it, before it is claimed.
-struct IslandFound {
-  int16_t width = 3;             // 3..29
-  int16_t length = 3;            // 3..15
-  int16_t terrainType = 1;       // 1 Cavernous, 2 Mountainous, 3 Volcanic, 4 Jungle
-  int16_t inhabitantsType = 1;   // 1..8
-  int16_t locationRoll = 0;      // 0..9
-  int32_t number = 0;            // 1..65535, no other island's
-};
-// Draws an island, in the order width, length, terrain, inhabitants,
-// location, number (drawn again while a slot 1..count holds it).
-[[nodiscard]] IslandFound GenerateIsland(const PlayerRoster& roster, int count, const Draw& draw);
-// The claim dialogue; a made claim is saved to the roster at once.
-void ClaimIsland(Visit& v);
-
 // ---------------------------------------------------------------- cellar.cpp
 
 // The cellar, entered from the bouncer after the right password: the
@@ -254,6 +211,15 @@ void CellarScreen(Visit& v, std::span<const std::string_view> lines,
 [[nodiscard]] char CellarMenuPrompt(Visit& v, std::string_view prompt, std::span<const MenuItem> rows);
 // The cellar's menu rows stand as written: the label is the whole line.
 void CellarRow(Visit& v, const MenuItem& row);
+// The cellar's screen, then the wait.
+void CellarShow(Visit& v, std::span<const std::string_view> lines);
+// The prompt of most of the cellar's menus.
+inline constexpr std::string_view kCellarDecide = "`7       You decide to: ";
+
+// ---------------------------------------------------------------- cellar_games.cpp
+
+// The gambling tables' menu, from the cellar's room.
+void CellarGamble(Visit& v);
 
 // A bet, after the caller has shown the gold in hand: 1..Gold, or at up and
 // down (`zeroLeaves` false) also a first answer of 0, a game for nothing.
@@ -263,10 +229,16 @@ void CellarRow(Visit& v, const MenuItem& row);
 // is refused as unreadable, so no bet wraps.  Empty: the player left.
 [[nodiscard]] std::optional<int16_t> ReadBet(Visit& v, bool zeroLeaves);
 
-// The tables and dealers, each one dialogue.
+// The tables, each one dialogue.
 void ArmWrestling(Visit& v);
 void UpAndDownRules(Visit& v);
 void UpAndDown(Visit& v);
+
+// ---------------------------------------------------------------- cellar_dealers.cpp
+
+// The old man's and the fortune teller's menus, from the cellar's room.
+void CellarOldMan(Visit& v);
+void CellarFortuneTeller(Visit& v);
 // The old man's story of the item in carried slot 1 or 2, while the day's
 // identifications last.
 void IdentifyItem(Visit& v, int itemSlot);
@@ -288,31 +260,3 @@ void BuyTrinket(Visit& v);
 void BuyGarment(Visit& v);
 void BuyBlackMarketArmour(Visit& v);
 void BuyBlackMarketWeapon(Visit& v);
-// ---------------------------------------------------------------- islands.cpp
-
-[[nodiscard]] const PlaceTable& IslandPlaces();
-
-// The island's harbour screen: draws, reads one key, returns it upper-cased.
-[[nodiscard]] char IslandMenu(Visit& v);
-// The island's actions.  Changes to the island's stores and fort are
-// committed at once under the roster lock against the record on disk.
-void StoreLoot(Visit& v);
-void PutLoot(Visit& v);
-void ImproveDefence(Visit& v);
-void RepairFort(Visit& v);
-void TradeWithNatives(Visit& v);
-void Fraternize(Visit& v);
-// Also at the main gate and the cavern entrance.  An amount beyond what a
-// purse holds is refused like any amount too large.
-void BuryGold(Visit& v);
-void DigUpGold(Visit& v);
-Place BuryGoldRoute(Visit& v, Place next);
-Place DigUpGoldRoute(Visit& v, Place next);
-
-// What the natives hold out when fraternizing, drawn by Random(20).
-struct NativeObject {
-  const char* name;   // as stored: 20 characters with colour codes
-  int16_t code;       // the word it raises plus one
-  int16_t bonus;
-};
-extern const std::array<NativeObject, 20> NativeObjects;

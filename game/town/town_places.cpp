@@ -2,16 +2,17 @@
 // from each and what their keys do.
 //
 // The shops and offices behind these keys are inner menus of their own
-// files (shops.cpp, offices.cpp); a key whose place is not built yet has a
-// row that leads back to the same screen, so every key a screen shows has
-// its row.
+// files (shops.cpp, offices.cpp), entered through their rows; every key a
+// screen shows has its row.
+#include "game/sea/sea.h"
 #include "game/town/town.h"
 
 #include "game/combat/combat.h"
 #include "game/console/console.h"
 #include "game/messages/messages.h"
-#include "game/play.h"
-#include "game/visit.h"
+#include "game/visit/play.h"
+#include "game/visit/visit.h"
+#include "game/wild/wild.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "combat_fixture.h"
 #include "game/combat/combat.h"
+#include "game/wild/wild.h"
 
 using combattest::Player;
 

@@ -13,9 +13,9 @@
 #include "game/combat/combat.h"
 #include "game/data/roster.h"
 #include "game/messages/messages.h"
-#include "game/play.h"
+#include "game/visit/play.h"
 #include "game/town/town.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "tests/support/visit_rig.h"
 
 namespace {

@@ -10,7 +10,8 @@
 
 #include "combat_fixture.h"
 #include "game/combat/combat.h"
-#include "game/play.h"
+#include "game/sea/sea.h"
+#include "game/visit/play.h"
 #include "game/town/town.h"
 
 namespace {

@@ -9,7 +9,8 @@
 
 #include "combat_fixture.h"
 #include "game/combat/combat.h"
-#include "game/play.h"
+#include "game/visit/play.h"
+#include "game/wild/wild.h"
 
 namespace {
 

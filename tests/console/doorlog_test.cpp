@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "console_fixture.h"
-#include "game/doorlog.h"
+#include "game/logs/doorlog.h"
 
 using consoletest::TempWorkDir;
 using doorkit::VisitEnded;

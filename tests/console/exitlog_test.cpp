@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "console_fixture.h"
-#include "game/exitlog.h"
+#include "game/logs/exitlog.h"
 
 using consoletest::ConsoleVisit;
 using consoletest::TempWorkDir;

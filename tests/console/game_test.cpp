@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "console_fixture.h"
-#include "game/game.h"
+#include "game/visit/game.h"
 
 using consoletest::CountingLine;
 using consoletest::TempWorkDir;

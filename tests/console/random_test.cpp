@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "game/random.h"
+#include "game/visit/random.h"
 
 namespace {
 

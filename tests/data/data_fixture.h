@@ -17,7 +17,7 @@
 
 #include "doorkit/doorkit.h"
 #include "game/data/roster.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "tests/support/scratch.h"
 #include "tests/support/visit_rig.h"
 

@@ -35,12 +35,12 @@ namespace fs = std::filesystem;
 
 // The files allowed to change other records, each for its reason.
 const std::set<std::string> kAllowed = {
-    "game/data/otherplayer.cpp",   // the one way
-    "game/data/visitroster.cpp",   // the save and the join
-    "game/data/purge.cpp",         // the purge by date
-    "game/daily.cpp",              // the roll-over: everyone revived, the purge
-    "game/logon.cpp",              // the caller's new day, before he plays
-    "game/newplayer.cpp",          // the newcomer's record, before it is saved
+    "game/data/otherplayer.cpp",    // the one way
+    "game/data/visitroster.cpp",    // the save and the join
+    "game/data/purge.cpp",          // the purge by date
+    "game/visit/daily.cpp",         // the roll-over: everyone revived, the purge
+    "game/visit/logon.cpp",         // the caller's new day, before he plays
+    "game/visit/newplayer.cpp",     // the newcomer's record, before it is saved
 };
 
 // Comments and string literals blanked, so that only code is read.
@@ -174,7 +174,7 @@ TEST(OneWay, OnlyTheOneWayAndTheRostersOwnLayerChangeAnotherRecord) {
 TEST(OneWay, OnlyTheBlackIslandReadsTheRulersFile) {
   static const std::regex reader(R"(\bBlackIsleRuler\s*\()");
   for (const std::string& file : GameSources()) {
-    if (file == "game/combat/blackisland.cpp" || file.rfind("game/data/", 0) == 0) continue;
+    if (file == "game/sea/blackisland.cpp" || file.rfind("game/data/", 0) == 0) continue;
     const std::string code = CodeOnly(ReadAll(fs::path(TESK_SOURCE_DIR) / file));
     EXPECT_FALSE(std::regex_search(code, reader)) << file << " reads Black.txt with a first ruler of its own";
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/data/roster.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "tests/support/visit_rig.h"
 
 namespace {

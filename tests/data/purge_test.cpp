@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
-#include "game/exitlog.h"
+#include "game/logs/exitlog.h"
 
 namespace {
 

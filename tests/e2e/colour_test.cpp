@@ -9,7 +9,7 @@
 
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/scenarios.h"
 

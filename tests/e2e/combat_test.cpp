@@ -15,6 +15,7 @@
 #include <string>
 
 #include "game/data/roster.h"
+#include "game/wild/wild.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/scenarios.h"
 #include "tests/support/logon_steps.h"

@@ -6,6 +6,7 @@
 // at home; and two raiders on two nodes plundering one island at once.
 #include <gmock/gmock.h>
 
+#include "game/sea/sea.h"
 #include "tests/e2e/nodes_steps.h"
 
 namespace {

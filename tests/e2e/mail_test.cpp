@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "game/messages/messages.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "tests/e2e/nodes_steps.h"
 
 namespace {

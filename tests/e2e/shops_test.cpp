@@ -3,6 +3,7 @@
 // and an island claim that survives a dropped carrier.
 #include <gmock/gmock.h>
 
+#include "game/sea/sea.h"
 #include "game/town/town.h"
 #include "tests/e2e/visit_scenarios.h"
 

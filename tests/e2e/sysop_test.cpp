@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "game/bulletins.h"
-#include "game/doorlog.h"
+#include "game/logs/bulletins.h"
+#include "game/logs/doorlog.h"
 
 namespace {
 

@@ -213,16 +213,14 @@ TEST(Boards, TheScratchedMarkerStartsTheNewBarLine) {
   EXPECT_EQ(FileLines(ReadFile("BAR.TXT")).back(), "=%carved");
 }
 
-TEST(Boards, TheFireCircleIsReadByAllButTakesEntriesFromLevelFiveUp) {
-  BoardRig young("  words\r");
-  SetStat(young.v(), Stat::Level, 4);
+// The level the fire circle asks is the village's rule (navigation_test's
+// TheYoungMayNotSpeakAtTheFireCircle); the board takes the entry it is given.
+TEST(Boards, TheFireCircleIsReadByAllAndTakesANamedEntry) {
+  BoardRig young(" ");
+  SetStat(young.v(), Stat::Level, 1);
   young.dir.Write("FIRE.TXT", "Elder\r\nthe old ways\r\n");
   ShowBoard(young.v(), Board::FireCircle);
   EXPECT_THAT(young.Text(), HasSubstr("the old ways"));
-  AddToBoard(young.v(), Board::FireCircle);
-  EXPECT_THAT(young.Text(), HasSubstr("Gullwrack: NATIVE VILLAGE"));
-  EXPECT_THAT(young.Text(), HasSubstr("Notya"));
-  EXPECT_EQ(ReadFile("FIRE.TXT"), "Elder\r\nthe old ways\r\n");
 
   BoardRig skilled("words\r");
   SetStat(skilled.v(), Stat::Level, 5);

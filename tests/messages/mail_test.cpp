@@ -3,7 +3,7 @@
 // a caller's typing can and cannot do to another caller's mailbox.
 #include <gmock/gmock.h>
 
-#include "game/play.h"
+#include "game/visit/play.h"
 #include "messages_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/data/roster.h"
 #include "game/messages/maillock.h"
 #include "game/messages/messages.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace mailtest {
 

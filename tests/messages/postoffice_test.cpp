@@ -2,7 +2,7 @@
 // and the special replies that come back through the mail reader.
 #include <gmock/gmock.h>
 
-#include "game/play.h"
+#include "game/visit/play.h"
 #include "messages_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "doorkit/doorkit.h"
 #include "game/data/roster.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "tests/support/scratch.h"
 
 namespace testsupport {

@@ -2,6 +2,7 @@
 // number, and a claim that outlives a dropped line.
 #include <gtest/gtest.h>
 
+#include "game/sea/sea.h"
 #include "tests/town/town_fixture.h"
 
 namespace {

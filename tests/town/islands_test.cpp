@@ -3,7 +3,9 @@
 // upgrade and repair, the natives, and the harbour's keys on the map.
 #include <gtest/gtest.h>
 
-#include "game/play.h"
+#include "game/sea/sea.h"
+#include "game/visit/play.h"
+#include "game/wild/wild.h"
 #include "tests/town/town_fixture.h"
 
 namespace {

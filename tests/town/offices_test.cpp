@@ -1,6 +1,7 @@
 // Sharky's promotions, the training area and the town hall.
 #include <gtest/gtest.h>
 
+#include "game/sea/sea.h"
 #include "tests/town/town_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "game/play.h"
+#include "game/visit/play.h"
 #include "town_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/sea/sea.h"
 #include "game/town/town.h"
 #include "tests/support/dice_script.h"
 #include "tests/visit/visit_fixture.h"

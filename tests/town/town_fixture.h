@@ -12,7 +12,7 @@
 
 #include "game/data/roster.h"
 #include "game/town/town.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/dice_script.h"
 #include "tests/support/visit_rig.h"

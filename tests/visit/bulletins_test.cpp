@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "game/bulletins.h"
+#include "game/logs/bulletins.h"
 #include "tests/support/roster_files.h"
 #include "tests/visit/visit_fixture.h"
 

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "game/combat/combat.h"
+#include "game/sea/sea.h"
 #include "game/town/town.h"
+#include "game/wild/wild.h"
 #include "tests/visit/visit_fixture.h"
 
 namespace {

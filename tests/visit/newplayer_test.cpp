@@ -272,6 +272,8 @@ TEST(CreatePlayer, AHandleAnotherNodesNewcomerTookMeanwhileIsRefusedAtTheSaveAnd
   EXPECT_EQ(v.roster, disk);
 }
 
+// The caller's awake lock keeps him from joining on two nodes; this is the
+// join's defence should he be on disk all the same.
 TEST(CreatePlayer, TheSameCallerWhoJoinedOnAnotherNodeWithTheSameHandleIsOnePlayer) {
   VisitRig rig("YMark\rY11Y");
   rig.AddPlayer("Jack", "Rackham", "Calico");

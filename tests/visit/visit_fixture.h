@@ -10,8 +10,8 @@
 
 #include "game/console/console.h"
 #include "game/data/roster.h"
-#include "game/play.h"
-#include "game/visit.h"
+#include "game/visit/play.h"
+#include "game/visit/visit.h"
 #include "tests/console/console_fixture.h"
 #include "tests/support/visit_rig.h"
 

@@ -1,0 +1,237 @@
+// The door log's lines and its one appending writer.
+#include "game/logs/doorlog.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "game/visit/visit.h"
+#include "shared/controlfile.h"
+
+namespace {
+
+constexpr int kDoorLogTries = 8;
+
+// A name or detail as one line of plain text: colour codes out, control
+// characters (a line end among them) as '?'.
+std::string DoorLogClean(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '`' && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  size_t start = out.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : out.substr(start);
+}
+
+std::string DoorLogJoin(const std::string& dir, const char* name) {
+  return doorkit::ResolveFileName(dir, name);
+}
+
+bool DoorLogWriteAll(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DoorLogStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string DoorLogLine(std::string_view stamp, const DoorLogEntry& entry) {
+  std::string caller = DoorLogClean(entry.caller);
+  std::string line = std::string(stamp) + "  node " + std::to_string(entry.node) + "  " +
+                     (caller.empty() ? std::string("-") : caller) + "  " + DoorLogClean(entry.event);
+  std::string detail = DoorLogClean(entry.detail);
+  if (!detail.empty()) line += "  " + detail;
+  return line;
+}
+
+bool AppendDoorLog(const std::string& directory, std::string_view line, uint64_t capBytes) {
+  const std::string path = DoorLogJoin(directory, kDoorLogName);
+  const std::string text = std::string(line) + "\r\n";
+  for (int attempt = 0; attempt < kDoorLogTries; ++attempt) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // Another node may have rotated the file while we waited for the lock:
+    // the lock is then on DOOR.OLD, and the line belongs in the new file.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    if (capBytes > 0 && held.st_size > 0 && static_cast<uint64_t>(held.st_size) + text.size() > capBytes) {
+      const std::string old = DoorLogJoin(directory, kDoorLogOldName);
+      bool rotated = ::rename(path.c_str(), old.c_str()) == 0;
+      ::close(fd);   // releases the lock; the next turn opens the new file
+      if (!rotated) return false;
+      continue;
+    }
+    bool ok = DoorLogWriteAll(fd, text);
+    if (::close(fd) != 0) ok = false;
+    return ok;
+  }
+  return false;
+}
+
+std::string DoorLogEnding(const doorkit::VisitEnded& how) {
+  if (how.isRuntimeError()) {
+    std::string text = "error " + std::to_string(how.errorNumber());
+    if (!how.where().empty()) text += " (" + how.where() + ")";
+    return text;
+  }
+  switch (how.exitCode()) {
+    case 0: return "normal";
+    case 1: return "carrier lost";
+    case 2: return "time limit";
+    case 3: return "inactivity";
+    default: return "exit code " + std::to_string(how.exitCode());
+  }
+}
+
+std::string DoorLogLineKind(const doorkit::Door& door) {
+  const doorkit::CallerInfo& caller = door.caller();
+  if (caller.local) return "local";
+  if (!door.settings().serialDevice.empty()) return "serial";
+  if (caller.commType == 2 && doorkit::IsOpenSocket(caller.socketHandle)) return "telnet";
+  return "stdio";
+}
+
+void DoorLogEvent(Visit& v, std::string_view event, std::string_view detail, const std::string& directory) {
+  try {
+    const tesk::DoorSettings& settings = v.door.settings();
+    if (!settings.doorLog) return;
+    DoorLogEntry entry;
+    entry.node = v.door.caller().node != 0 ? v.door.caller().node : settings.node;
+    entry.caller = v.firstName + " " + v.lastName;
+    entry.event = std::string(event);
+    entry.detail = std::string(detail);
+    (void)AppendDoorLog(directory, DoorLogLine(DoorLogStamp(), entry),
+                        uint64_t{settings.doorLogKilobytes} * 1024);
+  } catch (...) {
+    // Out of memory building a line: the log is not worth the visit.
+  }
+}
+
+namespace {
+
+constexpr off_t kDoorLogLookBack = 64 * 1024;
+constexpr size_t kDoorLogStampLength = 19;   // "2026-12-24 10:41:03"
+constexpr size_t kDoorLogMostSettingLines = 8;
+
+// Where the event word of a line's rest ("Laura Kim  start  telnet")
+// begins, for the two that open and close a visit; npos for another event.
+size_t DoorLogEventAt(const std::string& rest, std::string_view& event) {
+  size_t best = std::string::npos;
+  for (std::string_view word : {std::string_view("start"), std::string_view("end")}) {
+    const std::string token = "  " + std::string(word);
+    for (size_t at = rest.find(token); at != std::string::npos; at = rest.find(token, at + 1)) {
+      const size_t after = at + token.size();
+      if (after != rest.size() && rest.compare(after, 2, "  ") != 0) continue;
+      if (at < best) {
+        best = at;
+        event = word;
+      }
+      break;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<std::string> DoorLogOpenVisit(const std::string& directory, int node) {
+  const std::string path = DoorLogJoin(directory, kDoorLogName);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string tail;
+  if (::fstat(fd, &st) == 0) {
+    const off_t from = st.st_size > kDoorLogLookBack ? st.st_size - kDoorLogLookBack : 0;
+    tail.resize(static_cast<size_t>(st.st_size - from));
+    const ssize_t n = ::pread(fd, tail.data(), tail.size(), from);
+    tail.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  ::close(fd);
+  const std::string mark = "  node " + std::to_string(node) + "  ";
+  size_t end = tail.size();
+  while (end > 0) {
+    size_t begin = tail.rfind('\n', end - 1);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    std::string line = tail.substr(begin, end - begin);
+    end = begin > 0 ? begin - 1 : 0;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.size() <= kDoorLogStampLength || line.compare(kDoorLogStampLength, mark.size(), mark) != 0) {
+      if (begin == 0) break;
+      continue;
+    }
+    const std::string rest = line.substr(kDoorLogStampLength + mark.size());
+    std::string_view event;
+    const size_t at = DoorLogEventAt(rest, event);
+    if (at != std::string::npos && event == "end") return std::nullopt;
+    // A start, or an event in the middle of a visit: the visit is open.
+    std::string caller = at != std::string::npos ? rest.substr(0, at) : rest.substr(0, rest.find("  "));
+    return caller;
+  }
+  return std::nullopt;
+}
+
+void DoorLogVisitStart(Visit& v, std::string_view lineKind, const std::string& directory) {
+  try {
+    const tesk::DoorSettings& settings = v.door.settings();
+    if (!settings.doorLog) return;
+    const int node = v.door.caller().node != 0 ? v.door.caller().node : settings.node;
+    const uint64_t cap = uint64_t{settings.doorLogKilobytes} * 1024;
+    std::optional<std::string> open = DoorLogOpenVisit(directory, node);
+    // A visit of that caller still playing (a second door given the same
+    // node number) has not ended: only one whose lock is gone was killed.
+    if (open) {
+      for (const AwakePlayer& playing : PlayersAwake(directory))
+        if (DoorLogClean(playing.firstName + " " + playing.lastName) == *open) open.reset();
+    }
+    if (open) {
+      DoorLogEntry entry;
+      entry.node = node;
+      entry.caller = *open;
+      entry.event = "end";
+      entry.detail = "not recorded: that visit was killed, or the machine stopped";
+      (void)AppendDoorLog(directory, DoorLogLine(DoorLogStamp(), entry), cap);
+    }
+    DoorLogEvent(v, "start", lineKind, directory);
+    // The control file as the door read it: the lines it took otherwise
+    // than written go to the sysop here, never to the caller's screen.
+    std::string text;
+    const std::string name = tesk::ControlFileName("thetesk.ctl", settings.nameSuffix);
+    if (!doorkit::ReadFileNamed(directory, name, text) && !doorkit::ReadFileNamed(directory, "ddplus.ctl", text)) return;
+    const std::vector<tesk::ControlProblem> problems = tesk::CheckControlFile(text);
+    for (size_t i = 0; i < problems.size() && i < kDoorLogMostSettingLines; ++i)
+      DoorLogEvent(v, "settings", tesk::DescribeProblem(problems[i]), directory);
+    if (problems.size() > kDoorLogMostSettingLines)
+      DoorLogEvent(v, "settings", std::to_string(problems.size() - kDoorLogMostSettingLines) +
+                                      " more: teskcfg --check names them all", directory);
+  } catch (...) {
+  }
+}
