@@ -38,7 +38,7 @@ esac
 cores=$(nproc 2>/dev/null || echo 2)
 jobs=${JOBS:-$(( cores < 4 ? cores : 4 ))}
 
-scripts/deps.sh build
+scripts/deps.sh bench
 command -v strace >/dev/null || { echo "bench/files.sh: strace is needed (apt-get install strace)" >&2; exit 1; }
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
