@@ -15,7 +15,8 @@
 #
 # It makes a game directory in /tmp with `callers` players (each created
 # through the new-player screens), then runs bench/nodebench.cpp's log-on
-# and saves.  strace must be installed for the count of system calls.
+# and saves, and 200 doors whose keys are all typed at once (every one
+# must reach the main street and be saved).  strace must be installed for the count of system calls.
 # Nothing fails on a slow figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +38,7 @@ esac
 cores=$(nproc 2>/dev/null || echo 2)
 jobs=${JOBS:-$(( cores < 4 ? cores : 4 ))}
 
-scripts/deps.sh build
+scripts/deps.sh bench
 command -v strace >/dev/null || { echo "bench/files.sh: strace is needed (apt-get install strace)" >&2; exit 1; }
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -47,7 +48,7 @@ mkdir -p "$build/bench"
 g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/nodebench.cpp" -o "$build/bench/nodebench"
 
 dir=$(mktemp -d /tmp/tesk-files-XXXXXX)
-trap 'rm -rf "$dir"' EXIT
+trap 'rm -rf "$dir" "$dir.ahead"' EXIT
 printf 'BBSTYPE DOORSYS\r\n' >"$dir/THETESK.CTL"
 for f in "$repo"/assets/*.tsk "$repo"/assets/*.TSK; do
   [ -f "$f" ] && cp "$f" "$dir/"
@@ -81,6 +82,16 @@ for round in 1 2; do
     echo "== saves, round $round: $door"
     "$build/bench/nodebench" saves "$door" "$dir" "$callers"
   done
+done
+# Keys typed without waiting for any screen: 200 doors in rounds of the
+# callers at once, each to the main street and saved.  Each door on a copy
+# of the game directory of its own.
+for door in "${doors[@]}"; do
+  echo
+  echo "== keys typed ahead, 200 doors: $door"
+  rm -rf "$dir.ahead" && cp -a "$dir" "$dir.ahead"
+  "$build/bench/nodebench" typeahead "$door" "$dir.ahead" "$callers" 200 || true
+  rm -rf "$dir.ahead"
 done
 echo
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?')"

@@ -4,6 +4,7 @@
 //   nodebench setup  DOOR GAMEDIR CALLERS
 //   nodebench logon  DOOR GAMEDIR TRACEFILE
 //   nodebench saves  DOOR GAMEDIR CALLERS
+//   nodebench typeahead DOOR GAMEDIR CALLERS DOORS
 //
 // GAMEDIR holds a THETESK.CTL for DOOR.SYS and the screen files (files.sh
 // makes one); each caller's DOOR.SYS lives in GAMEDIR/nodes/<n>/.
@@ -25,8 +26,19 @@
 //         gone).  The same callers then quit one at a time, alone, as the
 //         reference of the same run.
 //
+// typeahead  DOORS visits in rounds of CALLERS doors at once (each round a
+//         new day), every door's keys typed the moment it starts, without
+//         waiting for any screen: the title's E, the intro, enough spaces
+//         for any number of news pages and the wake-up (the rest only
+//         redraw the docks), the docks' R, and the quit from the main
+//         street.  Every door must reach the main street and end with
+//         Normal Termination; then each caller logs on once more that day
+//         and must be told "You have been on today.", which only a save
+//         of the visit makes true.
+//
 // Keys are typed only when the screen that reads them has been drawn, as a
-// caller would, so that a count of system calls is the same on every run.
+// caller would, so that a count of system calls is the same on every run
+// (but for typeahead, which types everything at once).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -448,6 +460,73 @@ int Saves(const std::string& door, const std::string& game, int callers) {
   return 0;
 }
 
+// The day `n` days after kToday, as MMDDYYYY (January only: n < 26).
+std::string DayAfter(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "01%02d2027", 5 + n);
+  return text;
+}
+
+int TypeAhead(const std::string& door, const std::string& game, int callers, int total) {
+  const std::string keys = "E" + std::string(16, ' ') + "RQY";
+  int done = 0, round = 0, stalled = 0;
+  while (done < total && round < 20) {
+    ++round;
+    const std::string day = DayAfter(round);
+    setenv("TESK_TODAY_BENCH", day.c_str(), 1);
+    const int now = std::min(callers, total - done);
+    std::vector<std::unique_ptr<Door>> doors;
+    for (int n = 1; n <= now; ++n) {
+      doors.push_back(std::make_unique<Door>(std::vector<std::string>{}, door, game, n));
+      doors.back()->Type(keys);
+    }
+    // Every door's output followed to its end, all at once.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    size_t open = doors.size();
+    while (open > 0 && Clock::now() < deadline) {
+      std::vector<pollfd> fds;
+      std::vector<size_t> which;
+      for (size_t i = 0; i < doors.size(); ++i) {
+        if (doors[i]->ended()) continue;
+        fds.push_back({doors[i]->outFd(), POLLIN, 0});
+        which.push_back(i);
+      }
+      if (poll(fds.data(), fds.size(), 1000) <= 0) continue;
+      for (size_t k = 0; k < fds.size(); ++k)
+        if (fds[k].revents && !doors[which[k]]->Pump()) --open;
+    }
+    for (size_t i = 0; i < doors.size(); ++i) {
+      Door& d = *doors[i];
+      const bool ok = d.ended() && d.Finish() == 0 && d.Shows("MAIN STREET") &&
+                      d.Shows("Normal Termination");
+      if (!ok) {
+        ++stalled;
+        std::fprintf(stderr, "round %d, caller %zu did not reach the main street and end; its screen ended with:\n%s\n",
+                     round, i + 1, d.text().substr(d.text().size() > 600 ? d.text().size() - 600 : 0).c_str());
+      }
+    }
+    doors.clear();
+    // Each caller again, the same day: the visit was saved when the door
+    // says so.
+    int saved = 0;
+    for (int n = 1; n <= now; ++n) {
+      Door d({}, door, game, n);
+      d.Type("E ");
+      if (d.WaitFor("You have been on today.")) ++saved;
+      d.Type(std::string(16, ' ') + "RQY");
+      d.Finish();
+    }
+    std::printf("round %d (%s): %d doors at once, keys typed at start: %d reached the main street and ended, %d saved\n",
+                round, day.c_str(), now, now - stalled, saved);
+    if (saved != now) stalled += now - saved;
+    done += now;
+    if (stalled) break;
+  }
+  unsetenv("TESK_TODAY_BENCH");
+  std::printf("type-ahead: %d doors, %d stalled or unsaved\n", done, stalled);
+  return stalled ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -455,7 +534,7 @@ int main(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(stderr,
                  "usage: nodebench setup DOOR GAMEDIR CALLERS | logon DOOR GAMEDIR TRACEFILE |"
-                 " saves DOOR GAMEDIR CALLERS\n");
+                 " saves DOOR GAMEDIR CALLERS | typeahead DOOR GAMEDIR CALLERS [DOORS]\n");
     return 2;
   }
   // The door starts in the game directory: both paths are made absolute.
@@ -468,6 +547,8 @@ int main(int argc, char** argv) {
   if (mode == "setup") return SetUp(door, game, std::max(1, std::atoi(argv[4])));
   if (mode == "logon") return LogOnCosts(door, game, argv[4]);
   if (mode == "saves") return Saves(door, game, std::max(1, std::atoi(argv[4])));
+  if (mode == "typeahead")
+    return TypeAhead(door, game, std::max(1, std::atoi(argv[4])), argc > 5 ? std::max(1, std::atoi(argv[5])) : 200);
   std::fprintf(stderr, "nodebench: unknown mode %s\n", mode.c_str());
   return 2;
 }

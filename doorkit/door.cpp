@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -463,11 +464,19 @@ void Door::ClearScreen() {
 }
 
 void Door::WriteText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
+  // Almost every text is printable as it is: only one with a control
+  // character in it is copied to be mended.
+  auto control = [](char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) c = '.';
+    return u < 32 || u == 127;
+  };
+  if (std::none_of(text.begin(), text.end(), control)) {
+    impl_->Out(text);
+    return;
   }
+  std::string out(text);
+  for (char& c : out)
+    if (control(c)) c = '.';
   impl_->Out(out);
 }
 

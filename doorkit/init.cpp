@@ -24,6 +24,7 @@
 //   a caller with no name    exit code 42
 //   serial device that cannot be opened                      exit code 43
 #include <fcntl.h>
+#include <poll.h>
 #include <langinfo.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -88,9 +89,13 @@ std::string InitShownDirectory(const std::string& dir) { return dir.empty() ? "t
 // written to as "standard error".  Each closed one is pointed at /dev/null
 // before anything else is opened, so a missing line reads as a caller who
 // has gone.
+// One poll asks after all three: a closed descriptor answers POLLNVAL.
 void InitStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+  pollfd fds[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (::poll(fds, 3, 0) < 0) return;
+  for (const pollfd& p : fds) {
+    if (!(p.revents & POLLNVAL)) continue;
+    const int fd = p.fd;
     int null = ::open("/dev/null", O_RDWR);
     if (null >= 0 && null != fd) {
       ::dup2(null, fd);

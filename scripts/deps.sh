@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|test|bench
 #   build: the compiler and CMake (./play, bench/run.sh)
 #   test:  also GoogleTest, libvterm for the end-to-end screen, clang's
-#          libFuzzer, the telnet client the socket scenario calls, and
-#          systemd-analyze for the front door's unit
+#          libFuzzer, the telnet client the socket scenario calls,
+#          systemd-analyze for the front door's unit, and the zone files
+#          the time-zone reader is checked against
+#   bench: the build's, strace (bench/files.sh counts system calls) and
+#          perf (the profile of a walk in docs/PERFORMANCE.md)
 set -euo pipefail
 want=(cmake g++ make pkg-config)
 if [ "${1:-build}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux systemd)
+  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux systemd tzdata)
+fi
+if [ "${1:-build}" = bench ]; then
+  want+=(strace linux-perf)
 fi
 missing=()
 for p in "${want[@]}"; do

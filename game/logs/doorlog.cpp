@@ -10,6 +10,7 @@
 
 #include "game/visit/visit.h"
 #include "shared/controlfile.h"
+#include "shared/localclock.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ bool DoorLogWriteAll(int fd, std::string_view text) {
 }  // namespace
 
 std::string DoorLogStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
+  return tesk::LocalStamp(std::time(nullptr));
 }
 
 std::string DoorLogLine(std::string_view stamp, const DoorLogEntry& entry) {

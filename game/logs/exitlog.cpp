@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "shared/localclock.h"
+
 namespace {
 
 constexpr int kLogOpenTries = 15;
@@ -138,9 +140,8 @@ bool ExitLogAppend(doorkit::Door* door, const ExitLogOptions& options, const std
 }  // namespace
 
 LogDate TodayDate() {
-  std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  tesk::LocalTime(std::time(nullptr), local);
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 

@@ -26,6 +26,7 @@
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/visit/visit.h"
+#include "shared/localclock.h"
 
 namespace {
 
@@ -56,9 +57,8 @@ LogDate GameToday() {
       if (date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) return date;
     }
   }
-  std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  tesk::LocalTime(std::time(nullptr), local);
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 

@@ -118,4 +118,58 @@ TEST(Days, ANewDayRollsTheNewsOverOnceAndPurgesTheLongGone) {
   EXPECT_EQ(again.File("Tnews.txt"), today);
 }
 
+
+// Keys typed ahead: a caller who types the whole log-on at once, before the
+// title screen is even drawn, gets every key to the question it was meant
+// for, whatever screen or page was being written when it came: the intro,
+// two pages of today's news, the wake-up, the docks' R and the quit from the
+// main street.  One key too few or too many taken anywhere and the visit
+// would wait for ever or end somewhere else.  On each kind of line.
+struct TypeAheadLine {
+  const char* name;
+  Line line;
+};
+
+class TypeAhead : public testing::TestWithParam<TypeAheadLine> {};
+
+TEST_P(TypeAhead, TheWholeLogOnTypedAtOnceReachesTheMainStreetAndIsSaved) {
+  PlayerRoster r = BlankRoster();
+  SlotOf(r, 1) = NewPlayerSlot(1, "Jane", "Public", "FRENCH", "Jane", 1, 500);
+  SetName(r, 1, NameField::LastPlayed, "01042027");
+  SetStat(r, 1, Stat::JungleFightsLeft, 0);
+  std::vector<File> files = RosterFiles(r);
+  files.push_back(TestTitle());
+  files.push_back(TestIntro());
+  // Today's news begun, 24 lines of it: with the caller's own line, 18 on
+  // the first page and 7 on the second.
+  std::string news = "01052027\r\n1\r\n";
+  for (int i = 1; i <= 24; ++i) news += "`2Item " + std::to_string(i) + " of the day\r\n";
+  files.push_back(File{"Tnews.txt", news});
+
+  Scenario scenario{.files = files, .line = GetParam().line, .env = kNewDayClock};
+  if (GetParam().line == Line::Socket) {
+    scenario.control = DosText({"BBSTYPE DOOR32"});
+    scenario.dropFile = File{"door32.sys", Door32Sys("Jane Public")};
+  }
+  Session s = Session::Start(scenario);
+  // Title, intro, news page 1, news page 2, the wake-up at the docks, the
+  // docks to the main street, and its quit.
+  s.Type("E    RQY");
+  ASSERT_EQ(s.Exit(), 0) << s.Screen();
+  const std::string& seen = s.Output();
+  EXPECT_THAT(seen, HasSubstr("Item 24 of the day"));
+  EXPECT_THAT(seen, HasSubstr("MAIN STREET"));
+  EXPECT_THAT(seen, HasSubstr("Are you sure you want to quit for now?"));
+  EXPECT_THAT(s.Screen(), HasSubstr("Normal Termination"));
+  const PlayerRoster saved = SavedRoster(s);
+  EXPECT_EQ(GetName(saved, 1, NameField::LastPlayed), "01052027");
+  EXPECT_EQ(GetStat(saved, 1, Stat::JungleFightsLeft), GetStat(saved, 1, Stat::JungleFightsMax));
+  EXPECT_EQ(GetStat(saved, 1, Stat::Lodging), kLodgingCrates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TypeAhead,
+                         testing::Values(TypeAheadLine{"Pipes", Line::Pipes}, TypeAheadLine{"Pty", Line::Pty},
+                                         TypeAheadLine{"Socket", Line::Socket}),
+                         [](const testing::TestParamInfo<TypeAheadLine>& line) { return std::string(line.param.name); });
+
 }  // namespace
