@@ -13,6 +13,7 @@
 #include "game/messages/messages.h"
 #include "game/play.h"
 #include "game/visit.h"
+#include "shared/fileio.h"
 
 namespace {
 
@@ -57,26 +58,7 @@ std::string BulletinPath(const std::string& directory, const std::string& name) 
 // flush to the disk: a bulletin lost in a crash is written again after the
 // next visit.
 void BulletinReplace(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) FileError(errno, FileOp::Write, "create " + temp);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      FileError(err, FileOp::Write, "write " + temp);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FileError(err, FileOp::Write, "rename " + temp);
-  }
+  ReplaceFile(path, bytes, {.durable = false, .mode = 0644, .temporary = path + ".tmp"});
 }
 
 std::string BulletinAscii(std::string_view plain) {
@@ -124,7 +106,7 @@ void WriteBulletins(const tesk::DoorSettings& settings, const std::string& direc
       ::close(fd);
       if (err != EWOULDBLOCK && err != EINTR) FileError(err, FileOp::Write, "lock " + lockPath);
       if (marked) return;   // the writer will see the mark
-      const int mark = ::open(againPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+      const int mark = OpenForWriting(againPath, O_WRONLY | O_CREAT);
       if (mark >= 0) ::close(mark);
       marked = true;
       continue;

@@ -35,15 +35,39 @@ Ending EndingOf(const std::function<void()>& f) {
   return {};
 }
 
-TEST(FileIo, AnAppendWritesTheHeadingOnlyIntoAnEmptyFile) {
+TEST(FileIo, AnAppendWritesTheHeadingIntoAnEmptyFileAndTheSeparatorIntoAnyOther) {
   ScratchDir dir;
   const std::string path = dir / "news.txt";
-  AppendRecord(path, "one\r\n", "HEAD\r\n");
-  AppendRecord(path, "two\r\n", "HEAD\r\n");
+  AppendRecord(path, "one\r\n", {.heading = "HEAD\r\n"});
+  AppendRecord(path, "two\r\n", {.heading = "HEAD\r\n"});
   EXPECT_EQ(dir.Read("news.txt"), "HEAD\r\none\r\ntwo\r\n");
   dir.Write("empty.txt", "");
-  AppendRecord(dir / "empty.txt", "x", "H");
-  EXPECT_EQ(dir.Read("empty.txt"), "Hx");
+  AppendRecord(dir / "empty.txt", "x", {.heading = "H", .between = "|"});
+  AppendRecord(dir / "empty.txt", "y", {.heading = "H", .between = "|"});
+  EXPECT_EQ(dir.Read("empty.txt"), "Hx|y");
+}
+
+TEST(FileIo, AReplacementNeverWritesThroughWhatStandsUnderItsTemporaryName) {
+  // A link planted under the temporary name (a fixed one, as the mailbox's
+  // cut uses, or the process's own) goes; the file it leads to is kept.
+  ScratchDir game, elsewhere;
+  elsewhere.Write("victim", "keep");
+  game.Write("M1.Txt", "old");
+  std::filesystem::create_symlink(elsewhere / "victim", game / "M1.CUT");
+  FileReplacement cut(game / "M1.Txt", {.temporary = game / "M1.CUT"});
+  ASSERT_FALSE(cut.Write("new, "));
+  ASSERT_FALSE(cut.Write("in two pieces"));
+  ASSERT_FALSE(cut.Commit());
+  EXPECT_EQ(game.Read("M1.Txt"), "new, in two pieces");
+  EXPECT_EQ(elsewhere.Read("victim"), "keep");
+  EXPECT_EQ(game.Names(), std::vector<std::string>{"M1.Txt"});
+  // Dropped before its commit, a replacement leaves the old file alone.
+  {
+    FileReplacement dropped(game / "M1.Txt");
+    ASSERT_FALSE(dropped.Write("lost"));
+  }
+  EXPECT_EQ(game.Read("M1.Txt"), "new, in two pieces");
+  EXPECT_EQ(game.Names(), std::vector<std::string>{"M1.Txt"});
 }
 
 TEST(FileIo, AReplacementKeepsThePermissionsAndLeavesNoTemporaryFile) {
@@ -77,6 +101,7 @@ TEST(FileIo, AFullDiskIsAWriteErrorNamingTheFile) {
   int fd = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(WriteAllTo(fd, "abc"), ENOSPC);
+  EXPECT_EQ(WriteAllAt(fd, "abc", 0), ENOSPC);
   Ending end = EndingOf([&] { WriteAll(fd, "abc", "NEWS.TXT"); });
   ::close(fd);
   EXPECT_EQ(end.number, 101);
