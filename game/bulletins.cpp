@@ -98,7 +98,7 @@ void WriteBulletins(const tesk::DoorSettings& settings, const std::string& direc
   // behind a bulletin.
   bool marked = false;
   for (;;) {
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenForWriting(lockPath, O_RDWR | O_CREAT, 0666);
     if (fd < 0 && errno == EACCES) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) FileError(errno, FileOp::Write, "open " + lockPath);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

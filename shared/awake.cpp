@@ -21,6 +21,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "shared/fileio.h"
+
 
 namespace {
 
@@ -77,7 +79,7 @@ std::unique_ptr<AwakeLock> AwakeLock::Take(const std::string& directory, std::st
                                            std::string_view lastName) {
   const std::string path = AwakeJoin(directory, AwakeLockName(firstName, lastName));
   for (int attempt = 0; attempt < kAwakeAttempts; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenForWriting(path, O_RDWR | O_CREAT, 0666);
     // A lock file another node's user created without write access for us
     // still locks: flock needs no write access.
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
