@@ -82,10 +82,17 @@ void WriteGameFile(const std::string& dir, const std::string& name, std::string_
   const std::string path = doorkit::ResolveFileName(dir, name);
   const WriteFailure failed = TryReplaceFile(path, bytes, {.executable = executable});
   if (!failed) return;
+  // A temporary file that cannot be made is access denied (or not found),
+  // its permissions that cannot be set access denied, the rename (or a
+  // link refused) by its errno, a write that fails a write error.
   int dos = kDosWriteError;
-  if (failed.what == "create" || failed.what == "delete" || failed.what == "replace")
-    dos = FilesDosError(failed.err, failed.what == "create" || failed.what == "delete" ? kDosAccessDenied : kDosWriteError);
-  if (failed.what == "set the permissions of") dos = kDosAccessDenied;
+  if (failed.what == "create" || failed.what == "delete") {
+    dos = FilesDosError(failed.err, kDosAccessDenied);
+  } else if (failed.what == "set the permissions of") {
+    dos = kDosAccessDenied;
+  } else if (failed.what == "replace") {
+    dos = FilesDosError(failed.err, kDosWriteError);
+  }
   FilesFail(dos, "Cannot " + failed.what, failed.path, failed.err);
 }
 

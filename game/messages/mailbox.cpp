@@ -189,15 +189,28 @@ bool KnownRequestCode(char letter) {
 }
 
 bool AppendLetter(int slot, const std::function<std::vector<std::string>(bool existed)>& compose) {
+  const std::string name = MailboxName(slot);
   MailboxLock lock(".", slot);
-  const std::string path = GamePath(MailboxName(slot));
-  // Under the lock nobody else appends: the letter is composed for the
-  // mailbox as it is, and goes out in one write.
-  struct stat st {};
-  const bool existed = ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
+  const std::string path = GamePath(name);
+  // The mailbox is there (made empty when it was not) before the letter is
+  // composed, so a reader who comes meanwhile waits behind the lock for it.
+  bool existed = true;
+  int fd = OpenForWriting(path, O_WRONLY | O_APPEND);
+  if (fd < 0 && errno == ENOENT) {
+    existed = false;
+    fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  }
+  if (fd < 0) FileError(errno, FileOp::Write, "open " + name);
   std::string bytes;
-  for (const std::string& line : compose(existed)) bytes += line + "\r\n";
-  AppendRecord(path, bytes);
+  try {
+    for (const std::string& line : compose(existed)) bytes += line + "\r\n";
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  const int err = WriteAllTo(fd, bytes);
+  if (::close(fd) != 0 && err == 0) FileError(errno, FileOp::Write, "close " + name);
+  if (err != 0) FileError(err, FileOp::Write, "append " + name);
   return existed;
 }
 
