@@ -18,6 +18,7 @@
 #include <string>
 
 #include "config/teskcfg.h"
+#include "shared/fileio.h"
 
 namespace teskcfg {
 namespace {
@@ -49,20 +50,6 @@ bool FilesSameFolded(std::string_view a, std::string_view b) {
          });
 }
 
-void FilesWriteAll(int fd, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(path.c_str());
-      FilesFail(kDosWriteError, "Cannot write", path, err);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> ReadGameFile(const std::string& dir, const std::string& name) {
@@ -90,41 +77,23 @@ std::optional<std::string> ReadGameFile(const std::string& dir, const std::strin
 }
 
 void WriteGameFile(const std::string& dir, const std::string& name, std::string_view bytes, bool executable) {
-  std::string path = doorkit::ResolveFileName(dir, name);
-  struct stat old {};
-  bool exists = ::stat(path.c_str(), &old) == 0;
-
-  std::string temp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) FilesFail(FilesDosError(errno, kDosAccessDenied), "Cannot create", temp, errno);
-  FilesWriteAll(fd, bytes, temp);
-
-  // The new file takes the old one's permissions; a new one keeps what the
-  // umask gave it.  A launcher must be runnable by whoever may read it.
-  mode_t mode = 0;
-  if (exists) {
-    mode = old.st_mode & 07777;
-  } else {
-    struct stat now {};
-    if (::fstat(fd, &now) == 0) mode = now.st_mode & 07777;
+  // A launcher must be runnable by whoever may read it.  A link under the
+  // name that leads out of the game directory is refused (access denied).
+  const std::string path = doorkit::ResolveFileName(dir, name);
+  const WriteFailure failed = TryReplaceFile(path, bytes, {.executable = executable});
+  if (!failed) return;
+  // A temporary file that cannot be made is access denied (or not found),
+  // its permissions that cannot be set access denied, the rename (or a
+  // link refused) by its errno, a write that fails a write error.
+  int dos = kDosWriteError;
+  if (failed.what == "create" || failed.what == "delete") {
+    dos = FilesDosError(failed.err, kDosAccessDenied);
+  } else if (failed.what == "set the permissions of") {
+    dos = kDosAccessDenied;
+  } else if (failed.what == "replace") {
+    dos = FilesDosError(failed.err, kDosWriteError);
   }
-  if (executable) mode |= (mode & 0444) >> 2 | S_IXUSR;
-  if ((exists || executable) && ::fchmod(fd, mode) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    FilesFail(kDosAccessDenied, "Cannot set the permissions of", temp, err);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FilesFail(kDosWriteError, "Cannot write", temp, err);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FilesFail(FilesDosError(err, kDosWriteError), "Cannot replace", path, err);
-  }
+  FilesFail(dos, "Cannot " + failed.what, failed.path, failed.err);
 }
 
 bool DeleteGameFile(const std::string& dir, const std::string& name) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/visit/game.h"
+#include "shared/fileio.h"
 
 // What an exception that escapes everything ends with.  The library's own
 // handler names the exception's type, and to do so links in its whole C++
@@ -13,8 +14,7 @@
 namespace __gnu_cxx {
 void __verbose_terminate_handler() {
   static const char kLine[] = "thetesk: terminate called after an exception nothing caught\n";
-  ssize_t n = ::write(2, kLine, sizeof kLine - 1);
-  (void)n;
+  (void)WriteAllTo(2, std::string_view(kLine, sizeof kLine - 1));
   std::abort();
 }
 }  // namespace __gnu_cxx

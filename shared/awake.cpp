@@ -35,6 +35,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "shared/fileio.h"
+
+
 namespace {
 
 // A visit starting while queries look keeps trying for about a second.
@@ -86,7 +89,7 @@ void AwakeWriteRecord(int fd, int node, std::string_view firstName, std::string_
   const std::string record = "node " + std::to_string(node) + "\npid " + std::to_string(::getpid()) + "\n" +
                              std::string(firstName) + "\n" + std::string(lastName) + "\n";
   if (::ftruncate(fd, 0) != 0) return;   // opened without write access: the record stays unknown
-  (void)::pwrite(fd, record.data(), record.size(), 0);
+  (void)WriteAllAt(fd, record, 0);
 }
 
 std::optional<AwakePlayer> AwakeReadRecord(int fd) {
@@ -123,7 +126,7 @@ std::unique_ptr<AwakeLock> AwakeLock::Take(const std::string& directory, std::st
                                            std::string_view lastName, int node) {
   const std::string path = AwakeJoin(directory, AwakeLockName(firstName, lastName));
   for (int attempt = 0; attempt < kAwakeAttempts; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenForWriting(path, O_RDWR | O_CREAT, 0666);
     // A lock file another node's user created without write access for us
     // still locks: flock needs no write access.
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -19,6 +19,7 @@
 
 #include "doorkit/doorkit.h"
 #include "shared/colourcodes.h"
+#include "shared/fileio.h"
 #include "shared/gamefiles.h"
 
 namespace tesk {
@@ -140,27 +141,9 @@ std::string BulletinPath(const std::string& directory, const std::string& name) 
 // flush to the disk: a bulletin lost in a crash is written again after the
 // next visit.  Gives "" or why the file was not replaced.
 std::string BulletinReplace(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "create " + temp + ": " + std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return "write " + temp + ": " + std::strerror(err);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return "rename " + temp + ": " + std::strerror(err);
-  }
-  return {};
+  const WriteFailure failed = TryReplaceFile(path, bytes, {.durable = false, .mode = 0644, .temporary = path + ".tmp"});
+  if (!failed) return {};
+  return failed.what + " " + failed.path + ": " + std::strerror(failed.err);
 }
 
 std::string BulletinAscii(std::string_view plain) {
@@ -208,7 +191,7 @@ std::vector<BulletinFailure> WriteBulletins(const DoorSettings& settings, const 
   std::vector<BulletinFailure> failures;
   bool marked = false;
   for (;;) {
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenForWriting(lockPath, O_RDWR | O_CREAT, 0666);
     if (fd < 0 && errno == EACCES) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) FileError(errno, FileOp::Write, "open " + lockPath);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -216,7 +199,7 @@ std::vector<BulletinFailure> WriteBulletins(const DoorSettings& settings, const 
       ::close(fd);
       if (err != EWOULDBLOCK && err != EINTR) FileError(err, FileOp::Write, "lock " + lockPath);
       if (marked) return failures;   // the writer will see the mark
-      const int mark = ::open(againPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+      const int mark = OpenForWriting(againPath, O_WRONLY | O_CREAT);
       if (mark >= 0) ::close(mark);
       marked = true;
       continue;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "shared/fileerror.h"
 
@@ -27,12 +28,17 @@ std::optional<std::string> FileIoRealPath(const std::string& path) {
   return std::string(resolved);
 }
 
-// Where a write to `path` may go: the path itself when it is no link (or
-// does not exist yet), the link's target when that lies in the link's own
-// directory, nothing (errno EACCES) when it leads anywhere else.  A link
-// whose target does not exist yet is followed only when the target's
-// directory is the link's.
-std::optional<std::string> FileIoWriteTarget(const std::string& path) {
+[[noreturn]] void FileIoFail(int err, const std::string& what, const std::string& path) {
+  FileError(err, FileOp::Write, what + " " + path);
+}
+
+}  // namespace
+
+void EndOnFailure(const WriteFailure& failure) {
+  if (failure) FileIoFail(failure.err, failure.what, failure.path);
+}
+
+std::optional<std::string> WriteTarget(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   std::optional<std::string> home = FileIoRealPath(FileIoDirectory(path));
@@ -53,12 +59,6 @@ std::optional<std::string> FileIoWriteTarget(const std::string& path) {
   return std::nullopt;
 }
 
-[[noreturn]] void FileIoFail(int err, const std::string& what, const std::string& path) {
-  FileError(err, FileOp::Write, what + " " + path);
-}
-
-}  // namespace
-
 int WriteAllTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -70,12 +70,24 @@ int WriteAllTo(int fd, std::string_view bytes) {
   return 0;
 }
 
+int WriteAllAt(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<size_t>(n));
+    at += n;
+  }
+  return 0;
+}
+
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   if (int err = WriteAllTo(fd, bytes)) FileIoFail(err, "write", path);
 }
 
 int OpenForWriting(const std::string& path, int flags, mode_t mode) {
-  std::optional<std::string> target = FileIoWriteTarget(path);
+  std::optional<std::string> target = WriteTarget(path);
   if (!target) return -1;
   int fd;
   do fd = ::open(target->c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
@@ -84,64 +96,113 @@ int OpenForWriting(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
-void AppendRecord(const std::string& path, std::string_view record, std::string_view heading,
-                  const std::string& what) {
-  int fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT);
-  if (fd < 0) FileIoFail(errno, what, path);
+void AppendRecord(const std::string& path, std::string_view record, const AppendOptions& options) {
+  int fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, options.mode);
+  if (fd < 0) FileIoFail(errno, options.what, path);
   std::string joined;
   std::string_view bytes = record;
-  if (!heading.empty()) {
+  if (!options.heading.empty() || !options.between.empty()) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size == 0) {
-      joined.reserve(heading.size() + record.size());
-      joined.append(heading).append(record);
+    if (::fstat(fd, &st) != 0) {
+      const int err = errno;
+      ::close(fd);
+      FileIoFail(err, options.what, path);
+    }
+    const std::string_view lead = st.st_size == 0 ? options.heading : options.between;
+    if (!lead.empty()) {
+      joined.reserve(lead.size() + record.size());
+      joined.append(lead).append(record);
       bytes = joined;
     }
   }
   int err = WriteAllTo(fd, bytes);
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) FileIoFail(err, what, path);
+  if (err != 0) FileIoFail(err, options.what, path);
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes, const ReplaceOptions& options) {
-  std::optional<std::string> target = FileIoWriteTarget(path);
-  if (!target) FileIoFail(EACCES, "replace", path);
+FileReplacement::FileReplacement(const std::string& path, ReplaceOptions options)
+    : path_(path), options_(std::move(options)) {}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+WriteFailure FileReplacement::Fail(int err, const char* what, const std::string& name) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  failure_ = {err, what, name};
+  return failure_;
+}
+
+WriteFailure FileReplacement::Begin() {
+  if (failure_ || fd_ >= 0 || committed_) return failure_;
+  std::optional<std::string> target = WriteTarget(path_);
+  if (!target) return Fail(EACCES, "replace", path_);
+  target_ = *target;
   struct stat old {};
-  const bool exists = ::stat(target->c_str(), &old) == 0;
+  exists_ = ::stat(target_.c_str(), &old) == 0;
+  oldMode_ = old.st_mode & 07777;
+  const std::string temp =
+      options_.temporary.empty() ? target_ + ".tmp" + std::to_string(::getpid()) : options_.temporary;
+  // The name is this writer's alone (its process id, or the caller's
+  // lock): whatever stands there was left by a crash, or planted.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return Fail(errno, "delete", temp);
+  do fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options_.mode);
+  while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) return Fail(errno, "create", temp);
+  temp_ = temp;
+  return {};
+}
 
-  const std::string temp = *target + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) FileIoFail(errno, "create", temp);
-  auto fail = [&](int err, const char* what, const std::string& name) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    FileIoFail(err, what, name);
-  };
-  if (int err = WriteAllTo(fd, bytes)) fail(err, "write", temp);
+WriteFailure FileReplacement::Write(std::string_view bytes) {
+  if (WriteFailure f = Begin()) return f;
+  if (int err = WriteAllTo(fd_, bytes)) return Fail(err, "write", temp_);
+  return {};
+}
 
+WriteFailure FileReplacement::Commit() {
+  if (committed_) return {};
+  if (WriteFailure f = Begin()) return f;
   // The new file takes the old one's permissions; a new one keeps what the
   // umask gave it.  An executable one may be run by whoever may read it.
   mode_t mode = 0;
-  if (exists) {
-    mode = old.st_mode & 07777;
+  if (exists_) {
+    mode = oldMode_;
   } else {
     struct stat now {};
-    if (::fstat(fd, &now) == 0) mode = now.st_mode & 07777;
+    if (::fstat(fd_, &now) == 0) mode = now.st_mode & 07777;
   }
-  if (options.executable) mode |= (mode & 0444) >> 2 | S_IXUSR;
-  if ((exists || options.executable) && ::fchmod(fd, mode) != 0) fail(errno, "set the permissions of", temp);
-  if (options.durable && ::fsync(fd) != 0) fail(errno, "write", temp);
-  int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) fail(errno, "write", temp);
-  if (::rename(temp.c_str(), target->c_str()) != 0) fail(errno, "replace", path);
-  if (options.syncDirectory) {
-    int dir = ::open(FileIoDirectory(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (options_.executable) mode |= (mode & 0444) >> 2 | S_IXUSR;
+  if ((exists_ || options_.executable) && ::fchmod(fd_, mode) != 0)
+    return Fail(errno, "set the permissions of", temp_);
+  if (options_.durable && ::fsync(fd_) != 0) return Fail(errno, "write", temp_);
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) return Fail(errno, "write", temp_);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(errno, "replace", path_);
+  temp_.clear();
+  if (options_.syncDirectory) {
+    int dir = ::open(FileIoDirectory(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       (void)::fsync(dir);   // durability only: the rename itself succeeded
       ::close(dir);
     }
   }
+  committed_ = true;
+  return {};
+}
+
+WriteFailure TryReplaceFile(const std::string& path, std::string_view bytes, const ReplaceOptions& options) {
+  FileReplacement file(path, options);
+  if (WriteFailure f = file.Write(bytes)) return f;
+  return file.Commit();
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, const ReplaceOptions& options) {
+  EndOnFailure(TryReplaceFile(path, bytes, options));
 }
 
 std::optional<std::string> ReadBounded(const std::string& path, size_t limit) {

@@ -19,7 +19,11 @@
 //                   CountPlayers, the word and purse accessors, item bonuses,
 //                   the bounds applied at load, the level repair
 //   rosterlock.cpp  FileLock, the one lock of every shared file
-//   rosterfiles.cpp the files read and replaced, LoadRoster, the merge
+//   rosterfiles.cpp the three files read and replaced, LoadRoster, the
+//                   save, the recovery of an older door's save
+//   rosterjournal.cpp the journal every save goes through
+//                   (rosterdisk.h: what these two share)
+//   rostermerge.cpp the merge of a visit's changes into the roster on disk
 //   rosterpurge.cpp removing a slot with its files
 //   awake.cpp       who is playing right now: one lock per player
 //
@@ -395,12 +399,9 @@ PlayerRoster ReadRosterFilesForSave(const std::string& directory);
 // beforehand is error 2.
 void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster);
 
-// Two file steps the data files share, usable for any whole-file rewrite:
-// ReplaceWholeFile writes `bytes` to "<path>.<pid>.tmp", flushes it to the disk
-// and renames it over `path` (keeping the old file's permissions);
-// ReadFileRecord reads the first `size` bytes of a file, a shorter file
+// ReadFileRecord reads a file of `size` bytes, a shorter or longer file
 // being error 100 and a file that cannot be opened its DOS error number.
-void ReplaceWholeFile(const std::string& path, std::string_view bytes);
+// (A whole-file rewrite is shared/fileio.h's ReplaceFile.)
 [[nodiscard]] std::vector<uint8_t> ReadFileRecord(const std::string& path, size_t size);
 // Whether a file is there: false only when it does not exist; any other
 // failure to look ends the visit with its error number.
@@ -412,6 +413,8 @@ void CloseFiles(std::span<int> fds);
 
 // Takes the lock, reads (or creates) the roster, releases the lock.
 PlayerRoster LoadRoster(const std::string& directory);
+
+// ---------------------------------------------------------------- rostermerge.cpp
 
 // What a merge did: where each slot of this visit's roster went on disk
 // (0: nowhere: a new player with no free slot left, or a player purged
@@ -436,6 +439,8 @@ MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, Pla
 // new value.
 [[nodiscard]] bool MergedByDifference(Stat field);
 [[nodiscard]] bool MergedByDifference(Purse field);
+
+// ---------------------------------------------------------------- rosterfiles.cpp
 
 // The body of every save, the door's visits' and teskcfg's player editor's:
 // under the lock, re-reads the roster (a missing file is error 2), merges

@@ -4,24 +4,14 @@
 // Every read and every replacement of the files happens under the roster
 // lock, a FileLock on "players.lck" beside them.  A save re-reads
 // the files under the lock and merges this visit's changes into what is on
-// disk (MergeRoster), so that two nodes playing at once both keep what they
-// did.
+// disk (MergeRoster, rostermerge.cpp), so that two nodes playing at once
+// both keep what they did.
 //
-// A save goes to the disk through the journal "players.jnl", which holds
-// the last few saves whole, each with its number and a check sum.  Under
-// the lock a save only writes its roster into the journal (no flush); once
-// the lock is let go it flushes the journal, and when that returns the save
-// survives any crash.  Nodes that save at once thus flush side by side, and
-// one flush carries every save written before it, instead of each node
-// flushing while the others wait.  The three files are then brought to the
-// newest save that is on the disk: rewritten in place under the lock,
-// flushed after it, and the save marked done in the journal.  A load that
-// finds a newest save not marked done (a crash came before the files were
-// flushed, or while they were being written) writes it into the three
-// files again; a save marked done leaves them as they are, so that a
-// sysop's later edit of them stands.  The rules that make every crash leave
-// the complete old or the complete new roster are given where the journal
-// is written (JournalWrite, JournalOpen) and in docs/PERFORMANCE.md.
+// A save goes to the disk through the journal "players.jnl"
+// (rosterjournal.cpp); the three files are then brought to the newest save
+// that is on the disk: rewritten in place under the lock, flushed after
+// it, and the save marked done in the journal.  A load that finds a newest
+// save not marked done writes it into the three files again.
 //
 // A directory without a journal has never been saved by this protocol; its
 // load finishes or discards what an older door's save left ("players.ok"
@@ -30,9 +20,11 @@
 // The files are created only when all three do not exist (a new game, or
 // the sysop's reset, which deletes all three).  One or two missing, or one
 // that exists but cannot be opened or read (a dangling symlink among them),
-// or is shorter than its record, ends the visit with its error number
-// before any file is touched, so that a lost, locked or damaged file never
-// costs the players their progress.
+// or is shorter or longer than its record, ends the visit with its error
+// number before any file is touched, so that a lost, locked or damaged
+// file never costs the players their progress.  The files are written
+// through shared/fileio.h: a link among them that leads out of the game
+// directory is refused (access denied), never written through.
 //
 // The door's visits save through WithRosterLock (game/data/visitroster.cpp)
 // and teskcfg's player editor through the same MergeRoster and
@@ -46,29 +38,46 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include "doorkit/doorkit.h"
+#include "shared/fileio.h"
+#include "shared/rosterdisk.h"
 
-namespace {
-
-using tesk::kRosterJournal;
-using tesk::kRosterMarker;
-
-struct RosterFile {
-  const char* name;
-  size_t size;
-};
-constexpr std::array<RosterFile, 3> kRosterFiles{{
-    {kNamesFile, kNamesFileBytes},
-    {kStatsFile, kStatsFileBytes},
-    {kPurseFile, kPurseFileBytes},
-}};
+namespace rosterdisk {
 
 std::string RosterJoin(const std::string& dir, const std::string& name) {
   return dir.empty() || dir == "." ? name : dir + "/" + name;
 }
+
+void RosterSyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;   // durability only; the renames themselves succeeded
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+void RosterEncode(const PlayerRoster& roster, RosterBlocks& b) {
+  EncodeNames(roster, b.names);
+  EncodeStats(roster, b.stats);
+  EncodePurse(roster, b.purse);
+}
+
+PlayerRoster RosterDecode(const RosterBlocks& b) {
+  PlayerRoster roster;
+  DecodeNames(b.names.data(), roster);
+  DecodeStats(b.stats.data(), roster);
+  DecodePurse(b.purse.data(), roster);
+  BoundStoredValues(roster);
+  return roster;
+}
+
+}  // namespace rosterdisk
+
+namespace {
+
+using namespace rosterdisk;
+using tesk::kRosterMarker;
 
 std::string RosterTempPath(const std::string& dir, const char* name) {
   return RosterJoin(dir, std::string(name) + ".tmp");
@@ -103,16 +112,12 @@ bool RosterFind(const std::string& dir, const std::string& name, std::string& pa
   return path != RosterJoin(dir, name) && RosterExists(path);
 }
 
-void RosterSyncDirectory(const std::string& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;   // durability only; the renames themselves succeeded
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
-// Reads the first `size` bytes of an open file; a short file is error 100.
-// A directory under the name fails its read (EISDIR), so no separate look
-// at the file's type is needed.
+// Reads an open file of `size` bytes.  A file of any other size is
+// damaged, error 100, whichever way it is wrong: a short one fails at its
+// end, a long one at the first byte past its record (read no further, so
+// a huge file costs no more than a good one).  A directory under the name
+// fails its read (EISDIR), so no separate look at the file's type is
+// needed.
 void RosterReadFrom(int fd, const std::string& path, uint8_t* data, size_t size) {
   size_t got = 0;
   while (got < size) {
@@ -121,6 +126,14 @@ void RosterReadFrom(int fd, const std::string& path, uint8_t* data, size_t size)
     if (n < 0) FileError(errno, FileOp::Read, "read " + path);
     if (n == 0) FileError(0, FileOp::Read, "read past end of " + path);
     got += static_cast<size_t>(n);
+  }
+  for (;;) {
+    uint8_t past;
+    const ssize_t n = ::read(fd, &past, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FileError(errno, FileOp::Read, "read " + path);
+    if (n > 0) FileError(0, FileOp::Read, path + " is longer than " + std::to_string(size) + " bytes");
+    return;
   }
 }
 
@@ -152,39 +165,22 @@ std::vector<uint8_t> RosterReadRecord(const std::string& path, size_t size) {
   return data;
 }
 
-void RosterWriteAll(int fd, const std::string& path, const uint8_t* bytes, size_t size) {
-  size_t put = 0;
-  while (put < size) {
-    ssize_t n = ::write(fd, bytes + put, size - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(path.c_str());
-      FileError(err, FileOp::Write, "write " + path);
-    }
-    put += static_cast<size_t>(n);
-  }
-}
-
 // Writes `bytes` to a new file and gives its open descriptor, unflushed.
 // `mode` is the mode of the file it replaces, so that a sysop's
 // permissions survive.
+// Only the holder of the roster lock writes a temporary file: whatever
+// stands under its name (a crash's leftover, a link) goes first, and is
+// never written through.
 int RosterCreateFile(const std::string& path, const uint8_t* bytes, size_t size, mode_t mode) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) FileError(errno, FileOp::Write, "delete " + path);
+  int fd = OpenForWriting(path, O_WRONLY | O_CREAT | O_EXCL, mode);
   if (fd < 0) FileError(errno, FileOp::Write, "create " + path);
-  RosterWriteAll(fd, path, bytes, size);
-  return fd;
-}
-
-// Writes `bytes` to a new file and flushes it to the disk.
-void RosterWriteFile(const std::string& path, const uint8_t* bytes, size_t size, mode_t mode) {
-  int fd = RosterCreateFile(path, bytes, size, mode);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
+  if (int err = WriteAllTo(fd, std::string_view(reinterpret_cast<const char*>(bytes), size))) {
+    ::close(fd);
     ::unlink(path.c_str());
-    FileError(err, FileOp::Write, "flush " + path);
+    FileError(err, FileOp::Write, "write " + path);
   }
+  return fd;
 }
 
 mode_t RosterModeOf(const std::string& path) {
@@ -219,270 +215,6 @@ void RosterRecoverTemporaries(const std::string& dir) {
   if (touched) RosterSyncDirectory(dir);
 }
 
-// ---------------------------------------------------------------- the journal
-
-// The three blocks of a roster as the files hold them.
-struct RosterBlocks {
-  std::array<uint8_t, kNamesFileBytes> names{};
-  std::array<uint8_t, kStatsFileBytes> stats{};
-  std::array<uint8_t, kPurseFileBytes> purse{};
-
-  uint8_t* block(size_t i) { return i == 0 ? names.data() : i == 1 ? stats.data() : purse.data(); }
-  const uint8_t* block(size_t i) const { return i == 0 ? names.data() : i == 1 ? stats.data() : purse.data(); }
-};
-
-void RosterEncode(const PlayerRoster& roster, RosterBlocks& b) {
-  EncodeNames(roster, b.names);
-  EncodeStats(roster, b.stats);
-  EncodePurse(roster, b.purse);
-}
-
-PlayerRoster RosterDecode(const RosterBlocks& b) {
-  PlayerRoster roster;
-  DecodeNames(b.names.data(), roster);
-  DecodeStats(b.stats.data(), roster);
-  DecodePurse(b.purse.data(), roster);
-  BoundStoredValues(roster);
-  return roster;
-}
-
-// "players.jnl": a 4 KiB block of marks, then kJournalSlots slots; save
-// number n goes into slot n mod kJournalSlots, each slot on a 4 KiB
-// boundary of its own so that a write of one never touches another's
-// sectors.  A slot is a header (magic, length, save number, check sum) and
-// the three blocks.  The marks, little-endian 64-bit words at the start of
-// the first block, are written without a flush of their own:
-//   newest   the newest save written.  Every save's flush of the journal
-//            takes the marks to the disk with it, so after any crash the
-//            mark there is at least the newest save whose flush returned.
-//   durable  a save whose flush returned (all before it are on the disk
-//            too); behind the truth at worst.
-//   done     a save the three files hold on the disk, flushed; behind the
-//            truth at worst.
-// A file that is short or missing reads as zeros: no save, nothing pending.
-constexpr int kJournalSlots = 8;
-constexpr size_t kJournalRoster = kNamesFileBytes + kStatsFileBytes + kPurseFileBytes;
-constexpr size_t kJournalHeader = 24;
-constexpr size_t kJournalSlotBytes = (kJournalHeader + kJournalRoster + 4095) / 4096 * 4096;
-constexpr size_t kMarkNewest = 0, kMarkDurable = 8, kMarkDone = 16;
-constexpr uint32_t kJournalMagic = 0x314A5747;   // "GWJ1"
-
-constexpr size_t JournalSlotAt(uint64_t save) { return 4096 + save % kJournalSlots * kJournalSlotBytes; }
-
-uint64_t JournalGet(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint64_t{p[i]} << (8 * i);
-  return v;
-}
-
-void JournalPut(uint8_t* p, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// The slot's check sum: it tells a slot written whole from one a crash cut
-// short or mixed with the sectors of an older one.
-uint64_t JournalCheck(uint64_t save, const RosterBlocks& b) {
-  uint64_t h = 0x243F6A8885A308D3ull ^ save;
-  for (size_t k = 0; k < 3; ++k) {
-    const uint8_t* p = b.block(k);
-    const size_t n = kRosterFiles[k].size;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-      h ^= h >> 29;
-    }
-    for (; i < n; ++i) h = ((h ^ p[i]) * 0x9E3779B97F4A7C15ull) ^ (h >> 29);
-  }
-  return h;
-}
-
-// The journal as one lock hold sees it.
-struct RosterJournal {
-  int fd = -1;
-  bool writable = false;
-  bool existed = false;      // the file was there before this hold
-  uint64_t newest = 0;       // the newest whole save, 0: none
-  uint64_t durable = 0;      // the marks as read
-  uint64_t done = 0;
-  std::unique_ptr<RosterBlocks> roster;   // the newest save's roster, once read and checked
-  std::array<std::string, 3> files;       // the three files as this hold found them
-  bool found = false;                     // all three found there
-
-  RosterJournal() = default;
-  RosterJournal(const RosterJournal&) = delete;
-  RosterJournal& operator=(const RosterJournal&) = delete;
-  ~RosterJournal() { Close(); }
-  void Close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  // The newest save is not known to be in the three files on the disk.  A
-  // done mark beyond it means the files hold a later save than any whole
-  // slot (its own slot was reused once the files had it): they stand.
-  bool pending() const { return newest > done; }
-};
-
-bool JournalPwrite(int fd, const void* bytes, size_t size, size_t at) {
-  ssize_t n;
-  do n = ::pwrite(fd, bytes, size, static_cast<off_t>(at));
-  while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(size);
-}
-
-// A mark is a hint: one that cannot be written (a journal this user may
-// only read) is left as it was.
-void JournalMark(RosterJournal& j, size_t mark, uint64_t save) {
-  if (!j.writable) return;
-  uint8_t word[8];
-  JournalPut(word, save, 8);
-  (void)JournalPwrite(j.fd, word, sizeof word, mark);
-}
-
-// Whether `save`'s slot holds that save whole.  A save marked done was
-// whole when it was marked and its slot is not rewritten before a later
-// save is on the disk, so only its header is read; any other is read and
-// checked, and left in j.roster.
-bool JournalHolds(RosterJournal& j, uint64_t save) {
-  uint8_t h[kJournalHeader];
-  if (::pread(j.fd, h, sizeof h, static_cast<off_t>(JournalSlotAt(save))) != static_cast<ssize_t>(sizeof h) ||
-      JournalGet(h, 4) != kJournalMagic || JournalGet(h + 4, 4) != kJournalRoster || JournalGet(h + 8, 8) != save)
-    return false;
-  if (save == j.done) return true;
-  if (!j.roster) j.roster = std::make_unique<RosterBlocks>();
-  iovec io[3];
-  for (size_t k = 0; k < 3; ++k) io[k] = {j.roster->block(k), kRosterFiles[k].size};
-  ssize_t n;
-  do n = ::preadv(j.fd, io, 3, static_cast<off_t>(JournalSlotAt(save) + kJournalHeader));
-  while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(kJournalRoster) && JournalCheck(save, *j.roster) == JournalGet(h + 16, 8);
-}
-
-// Opens the journal and finds its newest whole save.  `create`: a save
-// makes the journal when it is not there; a load only reads one that is.
-void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
-  const std::string path = RosterJoin(dir, kRosterJournal);
-  j.Close();
-  j.newest = j.durable = j.done = 0;
-  j.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  j.existed = j.fd >= 0 || errno != ENOENT;
-  if (j.fd < 0 && errno == ENOENT && create) j.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  j.writable = j.fd >= 0;
-  // A journal another user made without write access for us is still
-  // read; a save replaces it whole (JournalWrite).
-  if (j.fd < 0 && errno == EACCES) j.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (j.fd < 0 && (errno != ENOENT || create)) FileError(errno, FileOp::Read, "open " + path);
-  if (j.fd < 0) return;
-  uint8_t marks[24] = {};
-  if (::pread(j.fd, marks, sizeof marks, 0) < 0) FileError(errno, FileOp::Read, "read " + path);
-  const uint64_t hint = JournalGet(marks + kMarkNewest, 8);
-  j.durable = JournalGet(marks + kMarkDurable, 8);
-  j.done = JournalGet(marks + kMarkDone, 8);
-  // Both are set only to saves the newest mark already covers on the disk;
-  // beyond it they are damage, and count for nothing.
-  if (j.durable > hint) j.durable = 0;
-  if (j.done > hint) j.done = 0;
-  // The files hold the newest save, flushed: nothing in a slot is wanted
-  // (whatever became of that save's slot since).
-  if (hint != 0 && hint == j.done) {
-    j.newest = hint;
-    return;
-  }
-  // The newest mark is the newest save unless a crash cut that save short;
-  // then the newest whole one before it stands.  The mark on the disk is
-  // at least the newest save whose flush returned, and that save's slot is
-  // not reused before a later one is flushed (JournalWrite), so it is
-  // among the kJournalSlots looked at.  A slot beyond the mark may hold a
-  // save that never finished its flush, or one left from before an earlier
-  // crash: neither is looked at.
-  for (uint64_t save = hint; save > 0 && save + kJournalSlots > hint; --save) {
-    if (!JournalHolds(j, save)) continue;
-    j.newest = save;   // pending: its roster is in j.roster
-    break;
-  }
-}
-
-// Puts the roster into the journal as the next save, unflushed (the
-// caller flushes it once the lock is let go).  The slot it takes held the
-// save kJournalSlots before, which may go only when a later save is on the
-// disk or the three files hold it: otherwise a crash while it is being
-// overwritten could leave no whole copy of the newest flushed save.  When
-// neither is known, the journal is flushed first, which takes every
-// waiting save to the disk at once.  The newest mark, written last, is what
-// a later hold (and a load after a crash) goes by: a save whose mark was
-// never written is not looked at, and its slot is simply taken again.
-// Returns the save's number.
-uint64_t JournalWrite(const std::string& dir, RosterJournal& j, const RosterBlocks& blocks) {
-  const uint64_t save = j.newest + 1;
-  uint8_t header[kJournalHeader];
-  JournalPut(header, kJournalMagic, 4);
-  JournalPut(header + 4, kJournalRoster, 4);
-  JournalPut(header + 8, save, 8);
-  JournalPut(header + 16, JournalCheck(save, blocks), 8);
-  const std::string path = RosterJoin(dir, kRosterJournal);
-  if (!j.writable) {
-    // Another user's journal that this one may not write: replaced whole,
-    // the other slots kept as they were, and flushed at once.
-    std::string image(4096 + kJournalSlots * kJournalSlotBytes, '\0');
-    if (::pread(j.fd, image.data(), image.size(), 0) < 0) FileError(errno, FileOp::Read, "read " + path);
-    JournalPut(reinterpret_cast<uint8_t*>(image.data()) + kMarkNewest, save, 8);
-    JournalPut(reinterpret_cast<uint8_t*>(image.data()) + kMarkDurable, save, 8);
-    size_t at = JournalSlotAt(save);
-    std::memcpy(image.data() + at, header, kJournalHeader);
-    at += kJournalHeader;
-    for (size_t k = 0; k < 3; ++k) {
-      std::memcpy(image.data() + at, blocks.block(k), kRosterFiles[k].size);
-      at += kRosterFiles[k].size;
-    }
-    ReplaceWholeFile(path, image);
-    j.Close();
-    j.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);   // this user's now
-    j.writable = j.fd >= 0;
-    j.existed = true;
-    j.newest = j.durable = save;
-    return save;
-  }
-  if (save > kJournalSlots && j.durable + kJournalSlots <= save && j.done + kJournalSlots < save) {
-    if (::fdatasync(j.fd) != 0) FileError(errno, FileOp::Write, "flush " + path);
-    j.durable = save - 1;
-    JournalMark(j, kMarkDurable, j.durable);
-  }
-  iovec io[4];
-  io[0] = {header, kJournalHeader};
-  for (size_t k = 0; k < 3; ++k) io[k + 1] = {const_cast<uint8_t*>(blocks.block(k)), kRosterFiles[k].size};
-  ssize_t n;
-  do n = ::pwritev(j.fd, io, 4, static_cast<off_t>(JournalSlotAt(save)));
-  while (n < 0 && errno == EINTR);
-  if (n != static_cast<ssize_t>(kJournalHeader + kJournalRoster))
-    FileError(n < 0 ? errno : ENOSPC, FileOp::Write, "write " + path);
-  uint8_t word[8];
-  JournalPut(word, save, 8);
-  if (!JournalPwrite(j.fd, word, sizeof word, kMarkNewest))
-    FileError(errno ? errno : ENOSPC, FileOp::Write, "write " + path);
-  j.newest = save;
-  return save;
-}
-
-// Flushes the journal: every save up to `save` is on the disk when it
-// returns.  A journal made by this save needs its name on the disk too.
-void JournalFlush(const std::string& dir, RosterJournal& j, uint64_t save) {
-  if (j.durable >= save) return;
-  if (::fdatasync(j.fd) != 0) FileError(errno, FileOp::Write, "flush " + RosterJoin(dir, kRosterJournal));
-  if (!j.existed) RosterSyncDirectory(dir);
-  j.existed = true;
-  j.durable = save;
-  JournalMark(j, kMarkDurable, save);
-}
-
-// The newest save as the marks say now (read without the lock: only a
-// hint of whether a later save has come).
-uint64_t JournalNewestNow(RosterJournal& j) {
-  uint8_t word[8];
-  if (::pread(j.fd, word, sizeof word, kMarkNewest) != static_cast<ssize_t>(sizeof word)) return 0;
-  return JournalGet(word, 8);
-}
-
 // ---------------------------------------------------------------- the three files
 
 // The three files brought to a save that is on the disk in the journal:
@@ -498,18 +230,23 @@ void RosterWriteFiles(const std::string& dir, const RosterBlocks& blocks, const 
   for (size_t i = 0; i < kRosterFiles.size(); ++i) {
     const uint8_t* block = blocks.block(i);
     const size_t size = kRosterFiles[i].size;
-    int fd = ::open(finals[i].c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = OpenForWriting(finals[i], O_WRONLY);
     if (fd >= 0) {
       fds[i] = fd;
-      if (!JournalPwrite(fd, block, size, 0)) FileError(errno ? errno : ENOSPC, FileOp::Write, "write " + finals[i]);
+      if (int err = WriteAllAt(fd, std::string_view(reinterpret_cast<const char*>(block), size), 0))
+        FileError(err, FileOp::Write, "write " + finals[i]);
       continue;
     }
     if (errno != EACCES && errno != EPERM && (errno != ENOENT || !create))
       FileError(errno, FileOp::Write, "open " + finals[i]);
+    // A link that leads out of the game directory is refused, not replaced
+    // by a file of its own; one that stays in it is replaced where it leads.
+    const std::optional<std::string> where = WriteTarget(finals[i]);
+    if (!where) FileError(EACCES, FileOp::Write, "open " + finals[i]);
     const std::string temp = RosterTempPath(dir, kRosterFiles[i].name);
-    fds[i] = RosterCreateFile(temp, block, size, RosterModeOf(finals[i]));
+    fds[i] = RosterCreateFile(temp, block, size, RosterModeOf(*where));
     replaced[i] = true;
-    RosterRename(temp, finals[i]);
+    RosterRename(temp, *where);
   }
 }
 
@@ -688,77 +425,27 @@ struct RosterSaveTail {
   }
 };
 
-// The fields merged by the difference a visit made: quantities that several
-// nodes may add to or spend from at once, so both changes count.  Every
-// other field (flags, levels, maxima, indexes, classes, the day's
-// allowances, texts) takes the visit's new value when the visit changed it.
-//
-//   field               why it is an amount
-//   HitPoints           wounds from a raid or duel elsewhere and the own fight's
-//   Skill, Defence      raised bit by bit by training and bonuses
-//   Knowledge           grows with every trip into the jungle
-//   CargoFood, CargoDryGoods, CargoLivestock   bought, sold, plundered
-//   HullPoints          damaged at sea, repaired at the yard
-//   HoldSpace           follows the cargo
-//   Fortification       battered by raiders, rebuilt by the owner
-//   IslandFood, IslandDryGoods, IslandLivestock  stored and raided
-//   FortressHitPoints   worn down in the owner's campaign
-//   Gold, Experience, BuriedGold   won, spent, stolen, dug up
-constexpr std::array<Stat, 14> kStatsByDifference{
-    Stat::HitPoints,     Stat::Skill,          Stat::Knowledge,       Stat::Defence,
-    Stat::CargoFood,     Stat::CargoDryGoods,  Stat::CargoLivestock,  Stat::HullPoints,
-    Stat::HoldSpace,     Stat::Fortification,  Stat::IslandFood,      Stat::IslandDryGoods,
-    Stat::IslandLivestock, Stat::FortressHitPoints,
-};
-constexpr std::array<Purse, 3> kPurseByDifference{Purse::Gold, Purse::Experience, Purse::BuriedGold};
-
-void RosterApplyChanges(const PlayerSlot& loaded, const PlayerSlot& now, PlayerSlot& disk) {
-  for (size_t j = 0; j < kNameCount; ++j)
-    if (now.names[j] != loaded.names[j]) disk.names[j] = now.names[j];
-  for (size_t w = 0; w < kStatCount; ++w) {
-    const auto f = static_cast<Stat>(w);
-    if (f == Stat::SlotNumber || now.stats[w] == loaded.stats[w]) continue;
-    disk.stats[w] = MergedByDifference(f)
-                        ? ClampWord(int64_t{disk.stats[w]} + now.stats[w] - loaded.stats[w])
-                        : now.stats[w];
+// WriteRosterFiles up to the lock's end: the journal's write; `tail.journal`
+// as this lock hold read it, or not yet open.
+void RosterWriteUnderLock(const std::string& directory, const PlayerRoster& roster, RosterSaveTail& tail) {
+  std::array<std::string, 3>& finals = tail.journal.files;
+  // The sysop reset the game meanwhile: nothing is recreated.  (Within one
+  // lock hold the read has just found them.)
+  if (!tail.journal.found) {
+    for (size_t i = 0; i < kRosterFiles.size(); ++i)
+      if (!RosterFind(directory, kRosterFiles[i].name, finals[i]))
+        FileError(ENOENT, FileOp::Write, "open " + finals[i]);
+    tail.journal.found = true;
   }
-  for (size_t k = 0; k < kPurseCount; ++k) {
-    const auto f = static_cast<Purse>(k);
-    if (now.purse[k] == loaded.purse[k]) continue;
-    disk.purse[k] = MergedByDifference(f)
-                        ? ClampLong(int64_t{disk.purse[k]} + now.purse[k] - loaded.purse[k])
-                        : now.purse[k];
-  }
-}
-
-// A whole slot placed on disk by its new values.
-int RosterPlace(PlayerRoster& disk, const PlayerSlot& now) {
-  const auto& first = now.names[static_cast<size_t>(NameField::FirstName)];
-  const auto& last = now.names[static_cast<size_t>(NameField::LastName)];
-  int d = FindPlayerSlot(disk, first, last);
-  if (d == 0) d = FreeSlotForNewPlayer(disk);
-  if (d == 0) return 0;
-  SlotOf(disk, d) = now;
-  SlotOf(disk, d).stats[static_cast<size_t>(Stat::SlotNumber)] = static_cast<int16_t>(d);
-  return d;
+  // A load's read of the journal does not make one; the first save does.
+  if (tail.journal.fd < 0) JournalOpen(directory, tail.journal, true);
+  tail.blocks = std::make_unique<RosterBlocks>();
+  RosterEncode(roster, *tail.blocks);
+  tail.dir = directory;
+  tail.save = JournalWrite(directory, tail.journal, *tail.blocks);
 }
 
 }  // namespace
-
-void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
-  // The temporary file is the process's own: two nodes writing the same
-  // file at once (the equipment tables of a new game) must not rename each
-  // other's temporary away.
-  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-  RosterWriteFile(temp, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), RosterModeOf(path));
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    FileError(err, FileOp::Write, "rename " + temp);
-  }
-  const auto slash = path.rfind('/');
-  RosterSyncDirectory(slash == std::string::npos ? "." : path.substr(0, slash));
-}
 
 std::vector<uint8_t> ReadFileRecord(const std::string& path, size_t size) { return RosterReadRecord(path, size); }
 
@@ -787,18 +474,6 @@ void CloseFiles(std::span<int> fds) {
   }
 }
 
-bool MergedByDifference(Stat field) {
-  for (Stat s : kStatsByDifference)
-    if (s == field) return true;
-  return false;
-}
-
-bool MergedByDifference(Purse field) {
-  for (Purse p : kPurseByDifference)
-    if (p == field) return true;
-  return false;
-}
-
 PlayerRoster ReadRosterFiles(const std::string& directory) {
   RosterJournal journal;
   return RosterRead(directory, true, journal);
@@ -808,30 +483,6 @@ PlayerRoster ReadRosterFilesForSave(const std::string& directory) {
   RosterJournal journal;
   return RosterRead(directory, false, journal);
 }
-
-namespace {
-
-// WriteRosterFiles up to the lock's end: the journal's write; `tail.journal`
-// as this lock hold read it, or not yet open.
-void RosterWriteUnderLock(const std::string& directory, const PlayerRoster& roster, RosterSaveTail& tail) {
-  std::array<std::string, 3>& finals = tail.journal.files;
-  // The sysop reset the game meanwhile: nothing is recreated.  (Within one
-  // lock hold the read has just found them.)
-  if (!tail.journal.found) {
-    for (size_t i = 0; i < kRosterFiles.size(); ++i)
-      if (!RosterFind(directory, kRosterFiles[i].name, finals[i]))
-        FileError(ENOENT, FileOp::Write, "open " + finals[i]);
-    tail.journal.found = true;
-  }
-  // A load's read of the journal does not make one; the first save does.
-  if (tail.journal.fd < 0) JournalOpen(directory, tail.journal, true);
-  tail.blocks = std::make_unique<RosterBlocks>();
-  RosterEncode(roster, *tail.blocks);
-  tail.dir = directory;
-  tail.save = JournalWrite(directory, tail.journal, *tail.blocks);
-}
-
-}  // namespace
 
 void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster) {
   // The caller holds the lock: everything at once.
@@ -846,31 +497,6 @@ void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster) 
 PlayerRoster LoadRoster(const std::string& directory) {
   FileLock lock(RosterJoin(directory, kRosterLockFile));
   return ReadRosterFiles(directory);
-}
-
-MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, PlayerRoster& disk, int keepSlot) {
-  MergeResult result;
-  for (int i = 1; i <= kSlotCount; ++i) {
-    const PlayerSlot& n = SlotOf(now, i);
-    if (SlotIsFree(n)) continue;
-    const PlayerSlot& b = SlotOf(loaded, i);
-    int d = 0;
-    if (!SlotIsFree(b) && SamePlayer(b, n)) {
-      d = FindPlayerSlot(disk, n.names[static_cast<size_t>(NameField::FirstName)],
-                         n.names[static_cast<size_t>(NameField::LastName)]);
-      if (d != 0) {
-        RosterApplyChanges(b, n, SlotOf(disk, d));
-      } else if (i == keepSlot) {
-        // Purged on another node while playing here: the caller comes back.
-        d = RosterPlace(disk, n);
-      }
-    } else {
-      d = RosterPlace(disk, n);
-    }
-    result.slotMap[static_cast<size_t>(i)] = d;
-  }
-  BoundStoredValues(disk);
-  return result;
 }
 
 RosterChange ChangeRosterUnderLock(const std::string& directory, const PlayerRoster& loaded, const PlayerRoster& now,

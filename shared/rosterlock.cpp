@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include "shared/roster.h"
+#include "shared/fileio.h"
 
 FileLock::FileLock(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Made through no link that leads out of the game directory.
+  fd_ = OpenForWriting(path, O_RDWR | O_CREAT, 0666);
   // A lock file another user created without write access for us still
   // locks: flock needs no write access.
   if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

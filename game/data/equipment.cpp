@@ -29,6 +29,7 @@
 #include "doorkit/doorkit.h"
 #include "game/console/console.h"
 #include "game/visit/visit.h"
+#include "shared/fileio.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void EquipWriteGroup(const std::string& dir, const std::array<EquipFile, N>& fil
   for (size_t i = 0; i < N; ++i) {
     std::string path = doorkit::ResolveFileName(dir, files[i].name);
     if (!FileIsThere(path)) path = EquipJoin(dir, files[i].name);
-    ReplaceWholeFile(path, columns[i]);
+    ReplaceFile(path, columns[i], {.syncDirectory = true});
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "game/console/console.h"
+#include "shared/fileio.h"
 
 
 namespace {
@@ -53,17 +54,17 @@ std::string BlackIsleRuler(std::string_view firstRuler) {
     }
     if (errno != ENOENT) FileError(errno, FileOp::Read, "open " + name);
     // O_EXCL: when another node creates it at the same moment, theirs
-    // stands, and is read on the next turn.
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // stands, and is read on the next turn.  A dangling link under the name
+    // is followed into the game directory (and refused leading out of it),
+    // so it is made where it leads and read from there.
+    fd = OpenForWriting(path, O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       FileError(errno, FileOp::Write, "create " + name);
     }
-    const std::string text = std::string(firstRuler) + "\r\n";
-    ssize_t n = ::write(fd, text.data(), text.size());
-    int err = errno;
+    const int err = WriteAllTo(fd, std::string(firstRuler) + "\r\n");
     ::close(fd);
-    if (n != static_cast<ssize_t>(text.size())) FileError(n < 0 ? err : 0, FileOp::Write, "write " + name);
+    if (err != 0) FileError(err, FileOp::Write, "write " + name);
     return BlackIsleName(firstRuler);
   }
 }
@@ -74,6 +75,6 @@ std::optional<std::string> CrownBlackIsleRuler(std::string_view fought, std::str
   const std::string now = BlackIsleRuler(firstRuler);
   if (now != fought) return now;
   if (crowned) crowned();
-  ReplaceWholeFile(GamePath(tesk::kBlackIsleFile), std::string(newRuler) + ".\r\n");
+  ReplaceFile(GamePath(tesk::kBlackIsleFile), std::string(newRuler) + ".\r\n", {.syncDirectory = true});
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 
 #include "game/visit/visit.h"
 #include "shared/controlfile.h"
+#include "shared/fileio.h"
 #include "shared/localclock.h"
 
 namespace {
@@ -37,17 +38,6 @@ std::string DoorLogJoin(const std::string& dir, const char* name) {
   return doorkit::ResolveFileName(dir, name);
 }
 
-bool DoorLogWriteAll(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string DoorLogStamp() {
@@ -67,7 +57,9 @@ bool AppendDoorLog(const std::string& directory, std::string_view line, uint64_t
   const std::string path = DoorLogJoin(directory, kDoorLogName);
   const std::string text = std::string(line) + "\r\n";
   for (int attempt = 0; attempt < kDoorLogTries; ++attempt) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A link under the name that leads out of the game directory is never
+    // written through (the line is lost, and the visit goes on).
+    int fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (fd < 0) return false;
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
@@ -86,7 +78,7 @@ bool AppendDoorLog(const std::string& directory, std::string_view line, uint64_t
       if (!rotated) return false;
       continue;
     }
-    bool ok = DoorLogWriteAll(fd, text);
+    bool ok = WriteAllTo(fd, text) == 0;
     if (::close(fd) != 0) ok = false;
     return ok;
   }

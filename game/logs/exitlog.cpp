@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "shared/fileio.h"
 #include "shared/localclock.h"
 
 namespace {
@@ -210,25 +211,15 @@ std::vector<std::string> TerminationReport(const LogDate& date, int exitCode) {
 bool AppendToLog(const std::string& path, std::string_view text) {
   int fd = -1;
   for (int attempt = 0; attempt < kLogOpenTries && fd < 0; ++attempt) {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (fd < 0 && attempt + 1 < kLogOpenTries)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (fd < 0) return false;
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
-  bool ok = true;
-  size_t done = 0;
   // One write in practice; a short write on a nearly full disk continues.
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  bool ok = WriteAllTo(fd, text) == 0;
   ::flock(fd, LOCK_UN);
   if (::close(fd) != 0) ok = false;
   return ok;

@@ -29,6 +29,7 @@
 #include "game/data/roster.h"
 #include "game/visit/visit.h"
 #include "shared/controlfile.h"
+#include "shared/fileio.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ BoardLines BoardRead(const BoardRow& row) {
 void BoardWrite(const BoardRow& row, const BoardLines& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  ReplaceWholeFile(GamePath(std::string(row.file)), bytes);
+  ReplaceFile(GamePath(std::string(row.file)), bytes, {.syncDirectory = true});
 }
 
 void BoardHeader(Visit& v) {
@@ -192,7 +193,7 @@ void LoadBoards(Visit&) {
     if (::access(name.c_str(), F_OK) == 0) continue;
     // Never truncates: another node may have written the board a moment
     // ago, or a sysop under another spelling.
-    const int fd = doorkit::OpenFileNamed(".", name, O_WRONLY | O_CREAT);
+    const int fd = OpenForWriting(GamePath(name), O_WRONLY | O_CREAT);
     if (fd < 0) {
       // A board this node may read but not write is still a board.
       if (errno == EACCES && ::access(GamePath(name).c_str(), R_OK) == 0) continue;

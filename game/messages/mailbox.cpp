@@ -41,24 +41,11 @@
 #include "game/data/roster.h"
 #include "game/messages/maillock.h"
 #include "game/visit/visit.h"
+#include "shared/fileio.h"
 
 namespace {
 
 constexpr size_t kMailLongestLine = 255;
-
-void MailWriteAll(int fd, const std::string& bytes, const std::string& name) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = errno;
-      ::close(fd);
-      FileError(n < 0 ? err : 0, FileOp::Write, "append " + name);
-    }
-    done += static_cast<size_t>(n);
-  }
-}
 
 // A handle as a letter writes it untrimmed: as stored, 20 characters.
 std::string MailStoredHandle(std::string_view handle) {
@@ -73,40 +60,32 @@ int MailSlotOnDisk(std::string_view first, std::string_view last) {
   return FindPlayerSlot(ReadRosterFilesForSave("."), first, last);
 }
 
-// Copies `fd` from `offset` to its end onto `out`.
-void MailCopyRest(int fd, off_t offset, int out, const std::string& name, const std::string& outName) {
+// Copies `fd` from `offset` to its end into `out`.
+void MailCopyRest(int fd, off_t offset, FileReplacement& out, const std::string& name) {
   std::array<char, 65536> buffer{};
   for (;;) {
     const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FileError(errno, FileOp::Read, "read " + name);
     if (n == 0) return;
-    MailWriteAll(out, std::string(buffer.data(), static_cast<size_t>(n)), outName);
+    EndOnFailure(out.Write(std::string_view(buffer.data(), static_cast<size_t>(n))));
     offset += n;
   }
 }
 
 // Under the mailbox lock of `slot`: writes `parts` (each a file and the
-// offset it is copied from) one after the other into a temporary file,
-// flushes it and renames it over the mailbox.  A crash leaves the old
-// mailbox or the new one.
+// offset it is copied from) one after the other into the temporary file
+// "M<slot>.CUT", flushes it and renames it over the mailbox.  A crash
+// leaves the old mailbox or the new one.  Only the holder of the lock
+// writes that name: whatever is there (one left by a crash, a link planted
+// there) goes, and is never written through.
 void MailReplace(int slot, const std::vector<std::pair<int, off_t>>& parts) {
   const std::string name = MailboxName(slot);
-  const std::string temp = GamePath("M" + std::to_string(slot) + ".CUT");
-  // Only the holder of the lock writes this name: whatever is there (one
-  // left by a crash, a link planted there) goes, and is never written through.
-  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) FileError(errno, FileOp::Write, "delete " + temp);
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (out < 0) FileError(errno, FileOp::Write, "create " + temp);
-  for (const auto& [fd, offset] : parts) MailCopyRest(fd, offset, out, name, temp);
-  if (::fsync(out) != 0) {
-    const int err = errno;
-    ::close(out);
-    FileError(err, FileOp::Write, "flush " + temp);
-  }
-  if (::close(out) != 0) FileError(errno, FileOp::Write, "close " + temp);
-  const std::string target = GamePath(name);   // the mailbox in whatever case it has, or as named
-  if (std::rename(temp.c_str(), target.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + temp);
+  // The mailbox in whatever case it has, or as named.
+  FileReplacement out(GamePath(name), {.temporary = GamePath("M" + std::to_string(slot) + ".CUT")});
+  EndOnFailure(out.Begin());
+  for (const auto& [fd, offset] : parts) MailCopyRest(fd, offset, out, name);
+  EndOnFailure(out.Commit());
 }
 
 // What a name in the game directory is to the mail, in any case: a
@@ -213,17 +192,25 @@ bool AppendLetter(int slot, const std::function<std::vector<std::string>(bool ex
   const std::string name = MailboxName(slot);
   MailboxLock lock(".", slot);
   const std::string path = GamePath(name);
+  // The mailbox is there (made empty when it was not) before the letter is
+  // composed, so a reader who comes meanwhile waits behind the lock for it.
   bool existed = true;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  int fd = OpenForWriting(path, O_WRONLY | O_APPEND);
   if (fd < 0 && errno == ENOENT) {
     existed = false;
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
   }
   if (fd < 0) FileError(errno, FileOp::Write, "open " + name);
   std::string bytes;
-  for (const std::string& line : compose(existed)) bytes += line + "\r\n";
-  MailWriteAll(fd, bytes, name);
-  if (::close(fd) != 0) FileError(errno, FileOp::Write, "close " + name);
+  try {
+    for (const std::string& line : compose(existed)) bytes += line + "\r\n";
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  const int err = WriteAllTo(fd, bytes);
+  if (::close(fd) != 0 && err == 0) FileError(errno, FileOp::Write, "close " + name);
+  if (err != 0) FileError(err, FileOp::Write, "append " + name);
   return existed;
 }
 

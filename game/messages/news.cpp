@@ -26,26 +26,13 @@
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/visit/visit.h"
+#include "shared/fileio.h"
 #include "shared/localclock.h"
 
 namespace {
 
 // A handle as the news writes it: trailing blanks removed.
 std::string NewsName(std::string_view name) { return TrimRight(name); }
-
-void NewsWriteAll(int fd, const std::string& bytes, const std::string& name) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = errno;
-      ::close(fd);
-      FileError(n < 0 ? err : 0, FileOp::Write, "append " + name);
-    }
-    done += static_cast<size_t>(n);
-  }
-}
 
 }  // namespace
 
@@ -97,22 +84,13 @@ std::vector<std::string> NewsOpeningBlock(int marketKind, int weather) {
 }
 
 void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& today) {
-  std::string name(kTodayNews);
-  std::string path;
-  int fd = doorkit::OpenFileNamed(".", name, O_WRONLY | O_APPEND, &path);
+  // A new day's file opens with its date and market kind; an entry into a
+  // file that holds something follows the separator.
   std::string bytes;
-  if (fd >= 0) {
-    bytes += std::string(kNewsSeparator) + "\r\n";
-  } else if (errno == ENOENT) {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) FileError(errno, FileOp::Write, "create " + name);
-    bytes += DateText(today) + "\r\n1\r\n";
-  } else {
-    FileError(errno, FileOp::Write, "open " + name);
-  }
   for (const std::string& line : lines) bytes += line + "\r\n";
-  NewsWriteAll(fd, bytes, name);
-  if (::close(fd) != 0) FileError(errno, FileOp::Write, "close " + name);
+  const std::string heading = DateText(today) + "\r\n1\r\n";
+  const std::string between = std::string(kNewsSeparator) + "\r\n";
+  AppendRecord(GamePath(std::string(kTodayNews)), bytes, {.heading = heading, .between = between, .mode = 0644});
 }
 
 void AppendNews(const std::vector<std::string>& lines, const LogDate& today) {

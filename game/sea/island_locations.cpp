@@ -19,15 +19,11 @@
 #include "game/sea/sea.h"
 #include "game/town/town.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "game/console/console.h"
 #include "game/data/roster.h"
 #include "game/visit/play.h"
 #include "game/visit/visit.h"
+#include "shared/fileio.h"
 
 namespace {
 
@@ -43,37 +39,11 @@ struct IslandOwnerNow {
   std::string islandName;
 };
 
-void IslandWriteAll(int fd, const std::string& bytes, const std::string& name) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : 0;
-      ::close(fd);
-      FileError(err, FileOp::Write, "append " + name);
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
 // Appends one line to the file of `slot`, in one write, with the heading
 // first in a new file.
 void IslandAppend(int slot, const std::string& line) {
-  const std::string name = IslandFileName(slot);
-  const int fd = ::open(GamePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) FileError(errno, FileOp::Write, "open " + name);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    FileError(err, FileOp::Write, "open " + name);
-  }
-  std::string bytes;
-  if (st.st_size == 0) bytes += std::string(kIslandLocationsHeading) + "\r\n";
-  bytes += line + "\r\n";
-  IslandWriteAll(fd, bytes, name);
-  if (::close(fd) != 0) FileError(errno, FileOp::Write, "close " + name);
+  const std::string heading = std::string(kIslandLocationsHeading) + "\r\n";
+  AppendRecord(GamePath(IslandFileName(slot)), line + "\r\n", {.heading = heading, .mode = 0644});
 }
 
 // The sale, one change of the buyer and the owner on disk: the price (the

@@ -20,6 +20,7 @@
 #include "game/console/console.h"
 #include "game/messages/messages.h"
 #include "game/visit/visit.h"
+#include "shared/fileio.h"
 
 namespace {
 
@@ -106,14 +107,14 @@ void NewsRollOver(Visit& v, const LogDate& today) {
       FileError(errno, FileOp::Write, "rename " + todayName);
   } else {
     // With no news at all, yesterday's is an empty file.
-    ReplaceWholeFile(yesterday, "");
+    ReplaceFile(yesterday, "", {.syncDirectory = true});
   }
 
   v.marketKind = Random(v, 2) + 1;
   int weather = v.marketKind == 1 ? Random(v, 9) + 1 : 0;
   std::string bytes = todayText + "\r\n" + std::to_string(v.marketKind) + "\r\n";
   for (const std::string& line : NewsOpeningBlock(v.marketKind, weather)) bytes += line + "\r\n";
-  ReplaceWholeFile(todayName, bytes);
+  ReplaceFile(todayName, bytes, {.syncDirectory = true});
 }
 
 void NewsRollOver(Visit& v) { NewsRollOver(v, GameToday()); }

@@ -4,6 +4,7 @@
 // new alias, and the ruler's name protected from newcomers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -200,6 +201,28 @@ TEST(BlackIsland, CrowningAgainstAChangedRulerWritesNothing) {
   EXPECT_EQ(dir.Read("Black.txt"), "`4Blackbeard. the dread\r\n");
   EXPECT_EQ(CrownBlackIsleRuler("`4Blackbeard", "`7Captain Death.", "Anne"), std::nullopt);
   EXPECT_EQ(dir.Read("Black.txt"), "Anne.\r\n");
+}
+
+// A dangling link under the ruler's file is followed into the game
+// directory, where the first ruler is written and read back from; one that
+// leads out of it is refused.  Either way the look ends: the create with
+// O_EXCL met the link itself, and the read found nothing, turn after turn.
+TEST(BlackIsland, ADanglingLinkUnderTheRulersFileIsFollowedOnlyIntoTheGameDirectory) {
+  testsupport::WorkDir dir;
+  std::filesystem::create_symlink("ruler.txt", "Black.txt");
+  EXPECT_EQ(BlackIsleRuler("`7Captain Death."), "`7Captain Death");
+  EXPECT_EQ(dir.Read("ruler.txt"), "`7Captain Death.\r\n");
+  testsupport::ScratchDir elsewhere;
+  std::filesystem::remove("Black.txt");
+  std::filesystem::create_symlink(elsewhere / "planted", "Black.txt");
+  int error = 0;
+  try {
+    (void)BlackIsleRuler("`7Captain Death.");
+  } catch (const doorkit::VisitEnded& e) {
+    error = e.errorNumber();
+  }
+  EXPECT_EQ(error, 5);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "planted"));
 }
 
 TEST(BlackIsland, TheRulersNameIsTheWholeLineWhenItHasNoFullStop) {

@@ -62,6 +62,35 @@ TEST(GameFiles, AFileThatCannotBeReadOrWrittenStopsTeskcfgAndKeepsTheOldFile) {
   EXPECT_NE(StopMessage([&] { teskcfg::WriteGameFile(dir / "no such dir", "Tesk.bat", "x"); }), "");
 }
 
+// teskcfg writes under the game's rule for links: a second name within the
+// game directory is written where it leads and stays a link; a link out of
+// it is refused as access denied in teskcfg's own words, the file it points
+// at untouched.
+TEST(GameFiles, ALinkIsWrittenThroughOnlyWithinTheGameDirectory) {
+  ScratchDir dir, elsewhere;
+  dir.Write("real.ctl", "old\r\n");
+  std::filesystem::create_symlink("real.ctl", dir / "THETESK.CTL");
+  teskcfg::WriteGameFile(dir.path(), "THETESK.CTL", "new\r\n");
+  EXPECT_EQ(dir.Read("real.ctl"), "new\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "THETESK.CTL"));
+
+  elsewhere.Write("victim", "keep");
+  std::filesystem::create_symlink(elsewhere / "victim", dir / "tesk.sh");
+  int error = 0;
+  std::string message;
+  try {
+    teskcfg::WriteGameFile(dir.path(), "tesk.sh", "#!/bin/sh\n", true);
+  } catch (const doorkit::VisitEnded& e) {
+    error = e.errorNumber();
+    message = e.where();
+  }
+  EXPECT_EQ(error, 5);
+  EXPECT_NE(message.find("Cannot replace"), std::string::npos) << message;
+  EXPECT_NE(message.find("tesk.sh"), std::string::npos) << message;
+  EXPECT_EQ(elsewhere.Read("victim"), "keep");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "tesk.sh"));
+}
+
 TEST(GameFiles, DeletingFindsTheNameInEveryCase) {
   ScratchDir dir;
   dir.Write("Tnews.txt", "a");

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <functional>
 #include <string>
 
@@ -35,15 +38,39 @@ Ending EndingOf(const std::function<void()>& f) {
   return {};
 }
 
-TEST(FileIo, AnAppendWritesTheHeadingOnlyIntoAnEmptyFile) {
+TEST(FileIo, AnAppendWritesTheHeadingIntoAnEmptyFileAndTheSeparatorIntoAnyOther) {
   ScratchDir dir;
   const std::string path = dir / "news.txt";
-  AppendRecord(path, "one\r\n", "HEAD\r\n");
-  AppendRecord(path, "two\r\n", "HEAD\r\n");
+  AppendRecord(path, "one\r\n", {.heading = "HEAD\r\n"});
+  AppendRecord(path, "two\r\n", {.heading = "HEAD\r\n"});
   EXPECT_EQ(dir.Read("news.txt"), "HEAD\r\none\r\ntwo\r\n");
   dir.Write("empty.txt", "");
-  AppendRecord(dir / "empty.txt", "x", "H");
-  EXPECT_EQ(dir.Read("empty.txt"), "Hx");
+  AppendRecord(dir / "empty.txt", "x", {.heading = "H", .between = "|"});
+  AppendRecord(dir / "empty.txt", "y", {.heading = "H", .between = "|"});
+  EXPECT_EQ(dir.Read("empty.txt"), "Hx|y");
+}
+
+TEST(FileIo, AReplacementNeverWritesThroughWhatStandsUnderItsTemporaryName) {
+  // A link planted under the temporary name (a fixed one, as the mailbox's
+  // cut uses, or the process's own) goes; the file it leads to is kept.
+  ScratchDir game, elsewhere;
+  elsewhere.Write("victim", "keep");
+  game.Write("M1.Txt", "old");
+  std::filesystem::create_symlink(elsewhere / "victim", game / "M1.CUT");
+  FileReplacement cut(game / "M1.Txt", {.temporary = game / "M1.CUT"});
+  ASSERT_FALSE(cut.Write("new, "));
+  ASSERT_FALSE(cut.Write("in two pieces"));
+  ASSERT_FALSE(cut.Commit());
+  EXPECT_EQ(game.Read("M1.Txt"), "new, in two pieces");
+  EXPECT_EQ(elsewhere.Read("victim"), "keep");
+  EXPECT_EQ(game.Names(), std::vector<std::string>{"M1.Txt"});
+  // Dropped before its commit, a replacement leaves the old file alone.
+  {
+    FileReplacement dropped(game / "M1.Txt");
+    ASSERT_FALSE(dropped.Write("lost"));
+  }
+  EXPECT_EQ(game.Read("M1.Txt"), "new, in two pieces");
+  EXPECT_EQ(game.Names(), std::vector<std::string>{"M1.Txt"});
 }
 
 TEST(FileIo, AReplacementKeepsThePermissionsAndLeavesNoTemporaryFile) {
@@ -77,6 +104,7 @@ TEST(FileIo, AFullDiskIsAWriteErrorNamingTheFile) {
   int fd = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(WriteAllTo(fd, "abc"), ENOSPC);
+  EXPECT_EQ(WriteAllAt(fd, "abc", 0), ENOSPC);
   Ending end = EndingOf([&] { WriteAll(fd, "abc", "NEWS.TXT"); });
   ::close(fd);
   EXPECT_EQ(end.number, 101);
@@ -172,6 +200,85 @@ TEST(FileIo, ADanglingLinkIsFollowedOnlyIntoTheGameDirectory) {
   std::filesystem::create_symlink(elsewhere / "planted", game / "OTHER.TXT");
   EXPECT_EQ(EndingOf([&] { AppendRecord(game / "OTHER.TXT", "x"); }).number, 5);
   EXPECT_FALSE(std::filesystem::exists(elsewhere / "planted"));
+}
+
+// The game's and teskcfg's sources, read as text: no writer of their own is
+// left beside the layer.  A write call, a descriptor opened for writing or
+// creating, or a stream opened for writing anywhere else would be a writer
+// that the rule for links and the whole-write loop do not cover.  Renames
+// are no writers (they move a name: a link under it is moved, never
+// written through) and are not looked for.
+std::string FileIoCodeOnly(const std::string& text) {
+  std::string out = text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '/' && i + 1 < out.size() && out[i + 1] == '/') {
+      while (i < out.size() && out[i] != '\n') out[i++] = ' ';
+    } else if (out[i] == '"' || out[i] == '\'') {
+      const char quote = out[i];
+      for (++i; i < out.size() && out[i] != quote && out[i] != '\n'; ++i) {
+        if (out[i] == '\\' && i + 1 < out.size()) out[i++] = ' ';
+        out[i] = ' ';
+      }
+    }
+  }
+  return out;
+}
+
+// Each line of `code` that writes a file by itself.
+std::vector<std::string> FileIoOwnWriters(const std::string& code) {
+  static const std::regex kWriter(
+      R"((::|\b)(write|pwrite|pwrite64|writev|pwritev)\s*\()"
+      R"(|\bopen\s*\([^;]*\b(O_WRONLY|O_RDWR|O_CREAT|O_APPEND|O_TRUNC)\b)"
+      R"(|\bofstream\b|\bfwrite\s*\((?![^;]*\b(stderr|stdout)\b)|\bfopen\s*\()");
+  std::vector<std::string> found;
+  size_t start = 0;
+  while (start < code.size()) {
+    size_t end = code.find('\n', start);
+    if (end == std::string::npos) end = code.size();
+    const std::string line = code.substr(start, end - start);
+    if (std::regex_search(line, kWriter) && line.find("OpenForWriting") == std::string::npos) found.push_back(line);
+    start = end + 1;
+  }
+  return found;
+}
+
+TEST(FileIo, NoWriterOfItsOwnIsLeftInTheGameOrTeskcfg) {
+  // The scanner itself, on lines it must and must not find.
+  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("  ssize_t n = ::write(fd, p, n);\n")).size(), 1u);
+  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);\n")).size(), 1u);
+  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("std::ofstream(path) << x;\n")).size(), 1u);
+  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);\n")).size(), 0u);
+  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("std::fwrite(t.data(), 1, t.size(), stderr);\n")).size(), 0u);
+  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("// ::write(fd) in a comment\nFoo(\"O_WRONLY ::write(\");\n")).size(), 0u);
+  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("int fd = OpenForWriting(path, O_WRONLY | O_CREAT);\n")).size(), 0u);
+
+  // What may write by itself, each for its reason.
+  const std::set<std::string> allowed = {
+      "shared/fileio.cpp",       // the layer
+      "game/console/files.cpp",  // fopen "rb": a look at a file, never a write
+  };
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(TESK_SOURCE_DIR);
+  size_t files = 0;
+  for (const char* folder : {"game", "shared", "config"}) {
+    for (const auto& e : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      const std::string name = fs::relative(e.path(), root).string();
+      ++files;
+      if (allowed.count(name)) continue;
+      std::ifstream in(e.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      for (const std::string& line : FileIoOwnWriters(FileIoCodeOnly(text))) {
+        // The journal's slot goes out in one gather write: its crash rules
+        // and the tests that kill a save at that call count on it.
+        if (name == "shared/rosterjournal.cpp" && line.find("pwritev") != std::string::npos) continue;
+        ADD_FAILURE() << name << ": a writer of its own: " << line;
+      }
+    }
+  }
+  EXPECT_GT(files, 40u) << TESK_SOURCE_DIR;
+  for (const std::string& name : allowed) EXPECT_TRUE(fs::exists(root / name)) << name << " is allowed but gone";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,15 @@ TEST_F(RosterFiles, AFileThatCannotBeReadEndsTheVisitTouchingNoFile) {
        [](const std::string& d) { ::truncate((d + "/players1.dat").c_str(), 7999); }, 100},
       {"an empty playern.dat",
        [](const std::string& d) { ::truncate((d + "/playern.dat").c_str(), 0); }, 100},
+      // Damaged whichever way its size is wrong: never read as 50 players.
+      {"a players2.dat one byte longer than its record",
+       [](const std::string& d) { ::truncate((d + "/players2.dat").c_str(), static_cast<off_t>(kPurseFileBytes) + 1); },
+       100},
+      {"a playern.dat of 30 MB of \"A\"",
+       [](const std::string& d) {
+         std::ofstream((d + "/playern.dat").c_str(), std::ios::binary) << std::string(30 << 20, 'A');
+       },
+       100},
       {"a players2.dat that is a directory cannot be opened as a file",
        [](const std::string& d) {
          ::unlink((d + "/players2.dat").c_str());
@@ -152,12 +162,6 @@ TEST_F(RosterFiles, AFileWithoutReadAccessIsAccessDenied) {
   EXPECT_EQ(status, 5);
   ASSERT_EQ(::chmod(path("players1.dat").c_str(), 0644), 0);
   EXPECT_EQ(RosterBytes(dir()), before);
-}
-
-TEST_F(RosterFiles, AFileLongerThanItsRecordIsReadAndItsTailIgnored) {
-  PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann"});
-  WriteAll(path("players2.dat"), ReadAll(path("players2.dat")) + "extra");
-  EXPECT_EQ(LoadRoster(dir()), r);
 }
 
 TEST_F(RosterFiles, ASaveIntoAResetGameIsFileNotFoundAndRecreatesNothing) {

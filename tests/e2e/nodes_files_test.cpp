@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -280,6 +281,112 @@ TEST(MissingRosterFile, AllThreeGoneIsANewGame) {
   EXPECT_EQ(node.Exit(), 0);
   EXPECT_EQ(visit::SavedRoster(board), BlankRoster());
   EXPECT_FALSE(board.File("ERROR.LOG"));
+}
+
+// A names file of the wrong size is damaged whichever way it is wrong:
+// too long (a board's junk, a hand edit) as well as too short.  The caller
+// gets the damaged-file report, error 100, never "the game is full", and
+// no file is rewritten.
+TEST(DamagedRosterFile, ANamesFileTooLongEndsTheVisitAsDamagedAndIsNotRewritten) {
+  std::string random(64 * 1024, '\0');
+  uint32_t x = 12345;
+  for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  const std::pair<const char*, std::string> cases[] = {
+      {"64 KB of random bytes", random},
+      {"30 MB of \"A\"", std::string(30u << 20, 'A')},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    PlayerRoster r = BlankRoster();
+    AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+    Session board = StartNode(GameFiles(r), "Jane Public");
+    ASSERT_TRUE(board.WaitFor(kTestTitleMark));
+    board.Type("Q");
+    ASSERT_EQ(board.Exit(), 0);
+    { std::ofstream(board.Dir() + "/" + kNamesFile, std::ios::binary) << bytes; }
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const std::string& name : board.Files())
+      if (name != "DOOR.LOG") before.emplace_back(name, board.File(name).value_or(""));
+
+    Session node = JoinNode(board, "Jane Public");
+    EXPECT_NE(node.Exit(), 0);
+    EXPECT_THAT(node.Output(), testing::Not(testing::HasSubstr(kTestTitleMark)));
+    EXPECT_THAT(node.Output(), testing::Not(testing::HasSubstr("full")));
+    const std::optional<std::string> log = board.File("ERROR.LOG");
+    ASSERT_TRUE(log) << testing::PrintToString(board.Files());
+    EXPECT_THAT(*log, testing::HasSubstr("Run-time error occurred\r\nExitcode = 100\r\n"));
+    EXPECT_THAT(node.Stderr(), testing::HasSubstr(std::string(kNamesFile) + " is longer than")) << "names the file";
+    for (const auto& [name, was] : before) EXPECT_TRUE(board.File(name) == was) << name << " byte for byte";
+  }
+}
+
+// A symbolic link planted in the game directory that leads out of it is
+// never written through, by any writer.  The door log's line is lost (a
+// log never stops a visit) and the visit plays and saves as ever; a
+// journal under such a link ends the visit at its log-on as access denied,
+// naming the file, before anything is read or written, and once the sysop
+// removes the link the next visit plays and saves.  The file outside is
+// untouched either way, and no player loses anything.
+TEST(PlantedLinks, LeadingOutOfTheGameDirectoryAreNeverWrittenThrough) {
+  struct Planted {
+    const char* file;
+    bool refused;   // the visit ends at its log-on
+  };
+  for (const Planted& c : {Planted{"DOOR.LOG", false}, Planted{"players.jnl", true}}) {
+    SCOPED_TRACE(c.file);
+    const PlayerRoster before = CrashRoster();
+    PlayerRoster saved = before;
+    SetPurse(saved, 2, Purse::Experience, 6000);
+    Session board = StartNode(GameFiles(before), "Nobody Here");
+    ASSERT_TRUE(board.WaitFor(kTestTitleMark));
+    board.Type("Q");
+    ASSERT_EQ(board.Exit(), 0);
+
+    const fs::path outside = fs::path(board.Dir()).parent_path() / "outside";
+    fs::create_directories(outside);
+    { std::ofstream(outside / c.file) << "keep"; }
+    fs::remove(board.Dir() + "/" + c.file);
+    fs::create_symlink(outside / c.file, board.Dir() + "/" + c.file);
+    auto outsideNow = [&] {
+      std::ifstream in(outside / c.file);
+      return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    auto playAndGain = [&] {
+      Session node = JoinNode(board, "Jane Public");
+      ASSERT_TRUE(EnterToTheDocks(node));
+      ASSERT_TRUE(DocksToTheGate(node));
+      ASSERT_TRUE(GainAtTheGate(node, 6000));
+      node.Type("R");
+      ASSERT_TRUE(node.WaitFor("Gullwrack: MAIN STREET"));
+      node.Type("Q");
+      ASSERT_TRUE(node.WaitFor("Are you sure you want to quit for now?"));
+      node.Type("Y");
+      EXPECT_EQ(node.Exit(), 0);
+    };
+
+    if (c.refused) {
+      Session node = JoinNode(board, "Jane Public");
+      EXPECT_NE(node.Exit(), 0);
+      EXPECT_THAT(node.Output(), testing::Not(testing::HasSubstr(kTestTitleMark)));
+      const std::optional<std::string> log = board.File("ERROR.LOG");
+      ASSERT_TRUE(log) << testing::PrintToString(board.Files());
+      EXPECT_THAT(*log, testing::HasSubstr("Exitcode = 5\r\nDOS ERROR      :File access denied\r\n"));
+      EXPECT_THAT(node.Stderr(), testing::HasSubstr(std::string("open ") + c.file)) << "names the file";
+      EXPECT_EQ(visit::SavedRoster(board), before);
+      EXPECT_EQ(outsideNow(), "keep");
+      // The sysop removes the link: the next visit plays and saves.
+      fs::remove(board.Dir() + "/" + c.file);
+      fs::remove(board.Dir() + "/ERROR.LOG");
+    }
+    playAndGain();
+    EXPECT_EQ(visit::SavedRoster(board), saved) << "nothing lost";
+    EXPECT_EQ(outsideNow(), "keep");
+    if (!c.refused) {
+      EXPECT_TRUE(fs::is_symlink(board.Dir() + "/" + c.file));
+    }
+    EXPECT_FALSE(board.File("ERROR.LOG"));
+    fs::remove_all(outside);
+  }
 }
 
 }  // namespace
