@@ -68,7 +68,7 @@ using RouteAction = Place (*)(Visit& v, Place next);
 struct Route {
   Place from;
   char key;              // '*': any key the location has no row for
-  RouteAction action;    // none: straight to `next`
+  RouteAction action = nullptr;   // none: straight to `next`
   Place next;
 };
 
