@@ -23,6 +23,27 @@
 
 struct Visit;
 
+// The sixteen PC colours by name, as the screens' rows give them.  A text's
+// backtick codes name the same colours 1..15 (shared/colourcodes.h).
+namespace Colour {
+inline constexpr int Black = 0;
+inline constexpr int Blue = 1;
+inline constexpr int Green = 2;
+inline constexpr int Cyan = 3;
+inline constexpr int Red = 4;
+inline constexpr int Magenta = 5;
+inline constexpr int Brown = 6;
+inline constexpr int LightGrey = 7;
+inline constexpr int DarkGrey = 8;
+inline constexpr int LightBlue = 9;
+inline constexpr int LightGreen = 10;
+inline constexpr int LightCyan = 11;
+inline constexpr int LightRed = 12;
+inline constexpr int LightMagenta = 13;
+inline constexpr int Yellow = 14;
+inline constexpr int White = 15;
+}  // namespace Colour
+
 // ---------------------------------------------------------------- console.cpp
 void WriteColoured(Visit& v, std::string_view text);
 void WriteColouredLine(Visit& v, std::string_view text);

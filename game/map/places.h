@@ -43,16 +43,18 @@ struct LocationScreen;
 // fight screens): draws, reads one key and returns it upper-cased.
 using ScreenDraw = char (*)(Visit& v, const LocationScreen& screen);
 
+// A screen in the standard layout, written with its fields named and its
+// colours by name (Colour::Brown, game/console/console.h).
 struct LocationScreen {
   Place where;
-  std::string_view title;
-  std::string_view motif;
+  std::string_view title;                        // the header's place name
+  std::string_view motif;                        // the divider's two characters
   int dividerColour;
-  int textColour;
+  int textColour;                                // the narrative's
   std::span<const std::string_view> narrative;
-  std::string_view leadIn;
+  std::string_view leadIn;                       // the line above the menu
   int leadInColour;
-  int labelColour;
+  int labelColour;                               // the menu rows' labels
   std::span<const MenuItem> menu;   // every key the screen shows, hook or not
   ScreenDraw draw = nullptr;        // none: DrawLocation
   // Asked before the screen is drawn: 0 lets the player in; any other key is
@@ -68,7 +70,7 @@ using RouteAction = Place (*)(Visit& v, Place next);
 struct Route {
   Place from;
   char key;              // '*': any key the location has no row for
-  RouteAction action;    // none: straight to `next`
+  RouteAction action = nullptr;   // none: straight to `next`
   Place next;
 };
 

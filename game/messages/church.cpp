@@ -242,11 +242,11 @@ void ChurchRow(Visit& v, const MenuItem& row) {
 }
 
 constexpr MenuItem kChurchRows[] = {
-    {"C", "onfess your sins", ChurchConfess},
-    {"R", "ead the writing on the walls", ChurchScripture},
-    {"L", "ook through the Holy Items", ChurchHolyItems},
-    {"|", "", ChurchForgetGift},   // not shown
-    {"`@D", "epart from this place", nullptr, true},
+    {.key = "C", .label = "onfess your sins", .handler = ChurchConfess},
+    {.key = "R", .label = "ead the writing on the walls", .handler = ChurchScripture},
+    {.key = "L", .label = "ook through the Holy Items", .handler = ChurchHolyItems},
+    {.key = "|", .label = "", .handler = ChurchForgetGift},   // not shown
+    {.key = "`@D", .label = "epart from this place", .leaves = true},
 };
 
 constexpr Menu kChurchMenu{.draw = ChurchDraw, .rows = kChurchRows, .writeRow = ChurchRow};

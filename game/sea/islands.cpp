@@ -455,18 +455,18 @@ void Fraternize(Visit& v) {
 namespace {
 
 constexpr MenuItem kIslandMenu[] = {
-    {"S", "tore loot on Island"},
-    {"P", "ut loot on ship"},
-    {"B", "ury Coins"},
-    {"D", "ig up Coins"},
-    {"I", "mprove Island Defence"},
-    {"W", "ork on Repairing your Fort"},
-    {"T", "rade loot with Natives"},
-    {"F", "ratinize with Natives"},
-    {"V", "iew yourself"},
-    {"E", "xplore Island"},
-    {"C", "abin (Quit on Island)"},
-    {"`4R", "eturn to sea"},
+    {.key = "S", .label = "tore loot on Island"},
+    {.key = "P", .label = "ut loot on ship"},
+    {.key = "B", .label = "ury Coins"},
+    {.key = "D", .label = "ig up Coins"},
+    {.key = "I", .label = "mprove Island Defence"},
+    {.key = "W", .label = "ork on Repairing your Fort"},
+    {.key = "T", .label = "rade loot with Natives"},
+    {.key = "F", .label = "ratinize with Natives"},
+    {.key = "V", .label = "iew yourself"},
+    {.key = "E", .label = "xplore Island"},
+    {.key = "C", .label = "abin (Quit on Island)"},
+    {.key = "`4R", .label = "eturn to sea"},
 };
 
 char IslandsMenuDraw(Visit& v, const LocationScreen&) { return IslandMenu(v); }
@@ -509,45 +509,51 @@ Place IslandsDo(Visit& v, Place next) {
 }
 
 constexpr MenuItem kIslandJungleMenu[] = {
-    {"E", "xplore deeper into the Jungle"},
-    {"L", "ook for healing herbs"},
-    {"`%V", "iew yourself"},
-    {"`@S", "top exploring for now"},
+    {.key = "E", .label = "xplore deeper into the Jungle"},
+    {.key = "L", .label = "ook for healing herbs"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@S", .label = "top exploring for now"},
 };
 constexpr MenuItem kIslandCavernsMenu[] = {
-    {"E", "xplore deeper into the caverns"},
-    {"L", "ook for healing mushrooms"},
-    {"`%V", "iew yourself"},
-    {"`@S", "top exploring for now"},
+    {.key = "E", .label = "xplore deeper into the caverns"},
+    {.key = "L", .label = "ook for healing mushrooms"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@S", .label = "top exploring for now"},
 };
 
 constexpr LocationScreen kScreens[] = {
-    {L::Island, "ISLAND", "~|", 6, 10, {}, "", 10, 2, kIslandMenu, IslandsMenuDraw},
-    {L::IslandJungle, "JUNGLE", "||", 6, 2, {}, {}, 2, 2, kIslandJungleMenu, IslandsJungleDraw},
-    {L::IslandCaverns, "CAVERNS", "||", 7, 3, {}, {}, 3, 3, kIslandCavernsMenu, IslandsCavernsDraw},
+    {.where = L::Island, .title = "ISLAND", .motif = "~|", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = {}, .leadIn = "", .leadInColour = Colour::LightGreen,
+     .labelColour = Colour::Green, .menu = kIslandMenu, .draw = IslandsMenuDraw},
+    {.where = L::IslandJungle, .title = "JUNGLE", .motif = "||", .dividerColour = Colour::Brown,
+     .textColour = Colour::Green, .narrative = {}, .leadIn = {}, .leadInColour = Colour::Green,
+     .labelColour = Colour::Green, .menu = kIslandJungleMenu, .draw = IslandsJungleDraw},
+    {.where = L::IslandCaverns, .title = "CAVERNS", .motif = "||", .dividerColour = Colour::LightGrey,
+     .textColour = Colour::Cyan, .narrative = {}, .leadIn = {}, .leadInColour = Colour::Cyan,
+     .labelColour = Colour::Cyan, .menu = kIslandCavernsMenu, .draw = IslandsCavernsDraw},
 };
 
 constexpr Route kRoutes[] = {
-    {L::Island, 'S', IslandsDo<StoreLoot>, L::Island},
-    {L::Island, 'P', IslandsDo<PutLoot>, L::Island},
-    {L::Island, 'B', IslandsDo<BuryGold>, L::Island},
-    {L::Island, 'D', IslandsDo<DigUpGold>, L::Island},
-    {L::Island, 'I', IslandsDo<ImproveDefence>, L::Island},
-    {L::Island, 'W', IslandsDo<RepairFort>, L::Island},
-    {L::Island, 'T', IslandsDo<TradeWithNatives>, L::Island},
-    {L::Island, 'F', IslandsDo<Fraternize>, L::Island},
-    {L::Island, 'V', ShowStatusRoute, L::Island},
-    {L::Island, 'E', IslandsExplore, L::Island},
-    {L::Island, 'C', IslandsCabin, L::Island},
-    {L::Island, 'R', nullptr, L::Sea},
-    {L::IslandJungle, 'E', IslandsFight, L::IslandJungle},
-    {L::IslandJungle, 'L', IslandsHerbs, L::IslandJungle},
-    {L::IslandJungle, 'V', ShowStatusRoute, L::IslandJungle},
-    {L::IslandJungle, 'S', nullptr, L::Island},
-    {L::IslandCaverns, 'E', IslandsFight, L::IslandCaverns},
-    {L::IslandCaverns, 'L', IslandsMushrooms, L::IslandCaverns},
-    {L::IslandCaverns, 'V', ShowStatusRoute, L::IslandCaverns},
-    {L::IslandCaverns, 'S', nullptr, L::Island},
+    {.from = L::Island, .key = 'S', .action = IslandsDo<StoreLoot>, .next = L::Island},
+    {.from = L::Island, .key = 'P', .action = IslandsDo<PutLoot>, .next = L::Island},
+    {.from = L::Island, .key = 'B', .action = IslandsDo<BuryGold>, .next = L::Island},
+    {.from = L::Island, .key = 'D', .action = IslandsDo<DigUpGold>, .next = L::Island},
+    {.from = L::Island, .key = 'I', .action = IslandsDo<ImproveDefence>, .next = L::Island},
+    {.from = L::Island, .key = 'W', .action = IslandsDo<RepairFort>, .next = L::Island},
+    {.from = L::Island, .key = 'T', .action = IslandsDo<TradeWithNatives>, .next = L::Island},
+    {.from = L::Island, .key = 'F', .action = IslandsDo<Fraternize>, .next = L::Island},
+    {.from = L::Island, .key = 'V', .action = ShowStatusRoute, .next = L::Island},
+    {.from = L::Island, .key = 'E', .action = IslandsExplore, .next = L::Island},
+    {.from = L::Island, .key = 'C', .action = IslandsCabin, .next = L::Island},
+    {.from = L::Island, .key = 'R', .next = L::Sea},
+    {.from = L::IslandJungle, .key = 'E', .action = IslandsFight, .next = L::IslandJungle},
+    {.from = L::IslandJungle, .key = 'L', .action = IslandsHerbs, .next = L::IslandJungle},
+    {.from = L::IslandJungle, .key = 'V', .action = ShowStatusRoute, .next = L::IslandJungle},
+    {.from = L::IslandJungle, .key = 'S', .next = L::Island},
+    {.from = L::IslandCaverns, .key = 'E', .action = IslandsFight, .next = L::IslandCaverns},
+    {.from = L::IslandCaverns, .key = 'L', .action = IslandsMushrooms, .next = L::IslandCaverns},
+    {.from = L::IslandCaverns, .key = 'V', .action = ShowStatusRoute, .next = L::IslandCaverns},
+    {.from = L::IslandCaverns, .key = 'S', .next = L::Island},
 };
 
 constexpr PlaceTable kIslands{kScreens, kRoutes};

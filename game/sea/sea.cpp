@@ -39,12 +39,12 @@ constexpr int kSeaText = 11;
 constexpr int kSeaNumber = 15;
 
 constexpr MenuItem kSeaMenu[] = {
-    {"S", "ail around looking for an easy target"},
-    {"T", "ravel to your island"},
-    {"L", "ook for another explorers island"},
-    {"P", "eek at known island locations"},
-    {"`%V", "iew yourself"},
-    {"`@H", "ead back to port"},
+    {.key = "S", .label = "ail around looking for an easy target"},
+    {.key = "T", .label = "ravel to your island"},
+    {.key = "L", .label = "ook for another explorers island"},
+    {.key = "P", .label = "eek at known island locations"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@H", .label = "ead back to port"},
 };
 
 void SeaText(Visit& v, int colour, std::string_view text) {
@@ -571,16 +571,18 @@ Place SeaPeek(Visit& v, Place next) {
 }
 
 constexpr LocationScreen kScreens[] = {
-    {L::Sea, "SEA ENCOUNTER", "~-", 6, 10, {}, "", 10, 9, kSeaMenu, SeaScreenDraw, SeaNoShip},
+    {.where = L::Sea, .title = "SEA ENCOUNTER", .motif = "~-", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = {}, .leadIn = "", .leadInColour = Colour::LightGreen,
+     .labelColour = Colour::LightBlue, .menu = kSeaMenu, .draw = SeaScreenDraw, .guard = SeaNoShip},
 };
 
 constexpr Route kRoutes[] = {
-    {L::Sea, 'S', SeaSail, L::Sea},
-    {L::Sea, 'T', nullptr, L::Island},
-    {L::Sea, 'L', SeaAfterSearch, L::Sea},
-    {L::Sea, 'P', SeaPeek, L::Sea},
-    {L::Sea, 'V', ShowStatusRoute, L::Sea},
-    {L::Sea, 'H', nullptr, L::WarehouseArea},
+    {.from = L::Sea, .key = 'S', .action = SeaSail, .next = L::Sea},
+    {.from = L::Sea, .key = 'T', .next = L::Island},
+    {.from = L::Sea, .key = 'L', .action = SeaAfterSearch, .next = L::Sea},
+    {.from = L::Sea, .key = 'P', .action = SeaPeek, .next = L::Sea},
+    {.from = L::Sea, .key = 'V', .action = ShowStatusRoute, .next = L::Sea},
+    {.from = L::Sea, .key = 'H', .next = L::WarehouseArea},
 };
 
 constexpr PlaceTable kSea{kScreens, kRoutes};

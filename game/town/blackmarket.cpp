@@ -225,11 +225,13 @@ void MarketArmourCounter(Visit& v);
 void MarketWeaponCounter(Visit& v);
 
 constexpr MenuItem kMarketRows[] = {
-    {"B", "`7                    `%(`1B`%)`7rowse throught the items", BuyTrinket},
-    {"L", "`7                    `%(`1L`%)`7ook at the weapons", MarketWeaponCounter},
-    {"E", "`7                    `%(`1E`%)`7xamine the Armors", MarketArmourCounter},
-    {"C", "`7                    `%(`1C`%)`7heck out the Garments", BuyGarment},
-    {"R", "`7                    `%(`@R`%)`7eturn to the cellar", nullptr, true},
+    {.key = "B", .label = "`7                    `%(`1B`%)`7rowse throught the items", .handler = BuyTrinket},
+    {.key = "L", .label = "`7                    `%(`1L`%)`7ook at the weapons",
+     .handler = MarketWeaponCounter},
+    {.key = "E", .label = "`7                    `%(`1E`%)`7xamine the Armors",
+     .handler = MarketArmourCounter},
+    {.key = "C", .label = "`7                    `%(`1C`%)`7heck out the Garments", .handler = BuyGarment},
+    {.key = "R", .label = "`7                    `%(`@R`%)`7eturn to the cellar", .leaves = true},
 };
 void MarketDraw(Visit& v) {
   constexpr std::string_view kLines[] = {
@@ -241,9 +243,10 @@ void MarketDraw(Visit& v) {
   };
   CellarScreen(v, kLines);
 }
-constexpr Menu kMarketMenu{MarketDraw, kMarketRows, 7,
-                           [](Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketRows); },
-                           nullptr, nullptr, CellarRow};
+char MarketPrompt(Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketRows); }
+constexpr Menu kMarketMenu{.draw = MarketDraw, .rows = kMarketRows, .labelColour = Colour::LightGrey,
+                           .prompt = MarketPrompt,
+                           .writeRow = CellarRow};
 
 void MarketCounterDraw(Visit& v) {
   constexpr std::string_view kLines[] = {
@@ -253,21 +256,25 @@ void MarketCounterDraw(Visit& v) {
   CellarScreen(v, kLines);
 }
 constexpr MenuItem kMarketArmourRows[] = {
-    {"B", "`7               `%(`1B`%)`7uy armor", BuyBlackMarketArmour},
-    {"S", "`7               `%(`1S`%)`7ell armor", SellArmour},
-    {"R", "`7               `%(`@R`%)`7eturn to Black Market", nullptr, true},
+    {.key = "B", .label = "`7               `%(`1B`%)`7uy armor", .handler = BuyBlackMarketArmour},
+    {.key = "S", .label = "`7               `%(`1S`%)`7ell armor", .handler = SellArmour},
+    {.key = "R", .label = "`7               `%(`@R`%)`7eturn to Black Market", .leaves = true},
 };
 constexpr MenuItem kMarketWeaponRows[] = {
-    {"B", "`7               `%(`1B`%)`7uy weapon", BuyBlackMarketWeapon},
-    {"S", "`7               `%(`1S`%)`7ell weapon", SellWeapon},
-    {"R", "`7               `%(`@R`%)`7eturn to Black Market", nullptr, true},
+    {.key = "B", .label = "`7               `%(`1B`%)`7uy weapon", .handler = BuyBlackMarketWeapon},
+    {.key = "S", .label = "`7               `%(`1S`%)`7ell weapon", .handler = SellWeapon},
+    {.key = "R", .label = "`7               `%(`@R`%)`7eturn to Black Market", .leaves = true},
 };
-constexpr Menu kMarketArmourMenu{
-    MarketCounterDraw, kMarketArmourRows, 7,
-    [](Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketArmourRows); }, nullptr, nullptr, CellarRow};
-constexpr Menu kMarketWeaponMenu{
-    MarketCounterDraw, kMarketWeaponRows, 7,
-    [](Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketWeaponRows); }, nullptr, nullptr, CellarRow};
+char MarketArmourPrompt(Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketArmourRows); }
+constexpr Menu kMarketArmourMenu{.draw = MarketCounterDraw, .rows = kMarketArmourRows,
+                                 .labelColour = Colour::LightGrey,
+                                 .prompt = MarketArmourPrompt,
+                                 .writeRow = CellarRow};
+char MarketWeaponPrompt(Visit& v) { return CellarMenuPrompt(v, kDecide, kMarketWeaponRows); }
+constexpr Menu kMarketWeaponMenu{.draw = MarketCounterDraw, .rows = kMarketWeaponRows,
+                                 .labelColour = Colour::LightGrey,
+                                 .prompt = MarketWeaponPrompt,
+                                 .writeRow = CellarRow};
 void MarketArmourCounter(Visit& v) { (void)RunMenu(v, kMarketArmourMenu); }
 void MarketWeaponCounter(Visit& v) { (void)RunMenu(v, kMarketWeaponMenu); }
 

@@ -81,12 +81,15 @@ void CellarWhisper(Visit& v) {
 void CellarViewYourself(Visit& v) { ViewStats(v); }
 
 constexpr MenuItem kCellarRows[] = {
-    {"G", "`7                          `%(`1G`%)`7amble", CellarGamble},
-    {"B", "`7                          `%(`1B`%)`7lack Market", BlackMarket},
-    {"F", "`7                          `%(`1F`%)`7ortune Teller", CellarFortuneTeller},
-    {"O", "`7                          `%(`1O`%)`7ld man in the corner", CellarOldMan},
-    {"V", "`7                          `%(`%V`%)`7iew Yourself", CellarViewYourself},
-    {"R", "`7                          `%(`@R`%)`7eturn upstairs", nullptr, true},
+    {.key = "G", .label = "`7                          `%(`1G`%)`7amble", .handler = CellarGamble},
+    {.key = "B", .label = "`7                          `%(`1B`%)`7lack Market", .handler = BlackMarket},
+    {.key = "F", .label = "`7                          `%(`1F`%)`7ortune Teller",
+     .handler = CellarFortuneTeller},
+    {.key = "O", .label = "`7                          `%(`1O`%)`7ld man in the corner",
+     .handler = CellarOldMan},
+    {.key = "V", .label = "`7                          `%(`%V`%)`7iew Yourself",
+     .handler = CellarViewYourself},
+    {.key = "R", .label = "`7                          `%(`@R`%)`7eturn upstairs", .leaves = true},
 };
 
 // The first sight of the cellar: the whisper on the stairs, then the lights.
@@ -114,10 +117,11 @@ void CellarLookAround(Visit& v) {
 
 char CellarPrompt(Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kCellarRows); }
 
-constexpr Menu kCellarMenu{CellarFirstSight, kCellarRows, 7, CellarPrompt,
-                           nullptr, nullptr, CellarRow};
-constexpr Menu kCellarLookAroundMenu{CellarLookAround, kCellarRows, 7, CellarPrompt,
-                                     nullptr, nullptr, CellarRow};
+constexpr Menu kCellarMenu{.draw = CellarFirstSight, .rows = kCellarRows, .labelColour = Colour::LightGrey,
+                           .prompt = CellarPrompt, .writeRow = CellarRow};
+constexpr Menu kCellarLookAroundMenu{.draw = CellarLookAround, .rows = kCellarRows,
+                                     .labelColour = Colour::LightGrey, .prompt = CellarPrompt,
+                                     .writeRow = CellarRow};
 
 }  // namespace
 

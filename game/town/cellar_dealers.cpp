@@ -41,10 +41,11 @@ namespace {
 void CellarIdentifyFirst(Visit& v) { IdentifyItem(v, 1); }
 void CellarIdentifySecond(Visit& v) { IdentifyItem(v, 2); }
 constexpr MenuItem kOldManRows[] = {
-    {"H", "`7               `%(`1H`%)`7ave you ever seen this ", CellarIdentifyFirst},
-    {"W", "`7               `%(`1W`%)`7hat about this ", CellarIdentifySecond},
-    {"T", "`7               `%(`1T`%)`7rade with the old man", TradeWithOldMan},
-    {"R", "`7               `%(`@R`%)`7eturn to Black Market", nullptr, true},
+    {.key = "H", .label = "`7               `%(`1H`%)`7ave you ever seen this ",
+     .handler = CellarIdentifyFirst},
+    {.key = "W", .label = "`7               `%(`1W`%)`7hat about this ", .handler = CellarIdentifySecond},
+    {.key = "T", .label = "`7               `%(`1T`%)`7rade with the old man", .handler = TradeWithOldMan},
+    {.key = "R", .label = "`7               `%(`@R`%)`7eturn to Black Market", .leaves = true},
 };
 void CellarOldManRow(Visit& v, const MenuItem& row) {
   WriteColoured(v, row.label);
@@ -63,9 +64,10 @@ void CellarOldManDraw(Visit& v) {
   };
   CellarScreen(v, kLines);
 }
-constexpr Menu kOldManMenu{CellarOldManDraw, kOldManRows, 7,
-                           [](Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kOldManRows); },
-                           nullptr, nullptr, CellarOldManRow};
+char CellarOldManPrompt(Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kOldManRows); }
+constexpr Menu kOldManMenu{.draw = CellarOldManDraw, .rows = kOldManRows, .labelColour = Colour::LightGrey,
+                           .prompt = CellarOldManPrompt,
+                           .writeRow = CellarOldManRow};
 
 constexpr std::string_view kTableKeys = "1234567890ABCDEFG";
 
@@ -181,9 +183,12 @@ void TradeWithOldMan(Visit& v) {
 namespace {
 
 constexpr MenuItem kFortuneTellerRows[] = {
-    {"W", "`9                          `%(`1W`%)`7hat is my future to bring? (300g.p)", TellFortune},
-    {"D", "`9                          `%(`1D`%)`7o you have any lucky items? (500g.p)", BuyLuckyItem},
-    {"N", "`9                          `%(`@N`%)`7othing now you satanic freak!", nullptr, true},
+    {.key = "W", .label = "`9                          `%(`1W`%)`7hat is my future to bring? (300g.p)",
+     .handler = TellFortune},
+    {.key = "D", .label = "`9                          `%(`1D`%)`7o you have any lucky items? (500g.p)",
+     .handler = BuyLuckyItem},
+    {.key = "N", .label = "`9                          `%(`@N`%)`7othing now you satanic freak!",
+     .leaves = true},
 };
 void CellarFortuneTellerDraw(Visit& v) {
   constexpr std::string_view kLines[] = {
@@ -194,9 +199,11 @@ void CellarFortuneTellerDraw(Visit& v) {
   };
   CellarScreen(v, kLines);
 }
-constexpr Menu kFortuneTellerMenu{
-    CellarFortuneTellerDraw, kFortuneTellerRows, 7,
-    [](Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kFortuneTellerRows); }, nullptr, nullptr, CellarRow};
+char CellarFortuneTellerPrompt(Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kFortuneTellerRows); }
+constexpr Menu kFortuneTellerMenu{.draw = CellarFortuneTellerDraw, .rows = kFortuneTellerRows,
+                                  .labelColour = Colour::LightGrey,
+                                  .prompt = CellarFortuneTellerPrompt,
+                                  .writeRow = CellarRow};
 
 constexpr int32_t kLuckyItemPrice = 500;
 constexpr int32_t kFortunePrice = 300;

@@ -28,9 +28,11 @@ void CellarArmWrestleOffer(Visit& v);
 void CellarUpAndDownTable(Visit& v);
 
 constexpr MenuItem kGambleRows[] = {
-    {"A", "`9                          `%(`1A`%)`7rm wrestle", CellarArmWrestleOffer},
-    {"P", "`9                          `%(`1P`%)`7lay up and down", CellarUpAndDownTable},
-    {"M", "`9                          `%(`@M`%)`7aybe later", nullptr, true},
+    {.key = "A", .label = "`9                          `%(`1A`%)`7rm wrestle",
+     .handler = CellarArmWrestleOffer},
+    {.key = "P", .label = "`9                          `%(`1P`%)`7lay up and down",
+     .handler = CellarUpAndDownTable},
+    {.key = "M", .label = "`9                          `%(`@M`%)`7aybe later", .leaves = true},
 };
 void CellarGambleDraw(Visit& v) {
   constexpr std::string_view kLines[] = {
@@ -41,9 +43,10 @@ void CellarGambleDraw(Visit& v) {
   };
   CellarScreen(v, kLines);
 }
-constexpr Menu kGambleMenu{CellarGambleDraw, kGambleRows, 7,
-                           [](Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kGambleRows); },
-                           nullptr, nullptr, CellarRow};
+char CellarGamblePrompt(Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kGambleRows); }
+constexpr Menu kGambleMenu{.draw = CellarGambleDraw, .rows = kGambleRows, .labelColour = Colour::LightGrey,
+                           .prompt = CellarGamblePrompt,
+                           .writeRow = CellarRow};
 
 }  // namespace
 
@@ -163,8 +166,8 @@ void CellarRoundScreen(Visit& v, Lines lines) { CellarScreen(v, lines, "`7"); }
 
 // The strongman's offer is one question: P wrestles, N goes back.
 constexpr MenuItem kArmWrestleOfferRows[] = {
-    {"P", "`7       `%(`1P`%)`7iece of cake!", ArmWrestling, true},
-    {"N", "`7       `%(`1N`%)`7o way... He would crush me!", nullptr, true},
+    {.key = "P", .label = "`7       `%(`1P`%)`7iece of cake!", .handler = ArmWrestling, .leaves = true},
+    {.key = "N", .label = "`7       `%(`1N`%)`7o way... He would crush me!", .leaves = true},
 };
 void CellarArmWrestleDraw(Visit& v) {
   constexpr std::string_view kLines[] = {
@@ -176,13 +179,14 @@ void CellarArmWrestleDraw(Visit& v) {
   };
   CellarScreen(v, kLines);
 }
-constexpr Menu kArmWrestleOfferMenu{
-    CellarArmWrestleDraw, kArmWrestleOfferRows, 7,
-    [](Visit& v) {
-      return CellarMenuPrompt(v, "`7       Before you have a chance to think, the words pop out: ",
-                              kArmWrestleOfferRows);
-    },
-    nullptr, nullptr, CellarRow};
+char CellarArmWrestleOfferPrompt(Visit& v) {
+  return CellarMenuPrompt(v, "`7       Before you have a chance to think, the words pop out: ",
+                          kArmWrestleOfferRows);
+}
+constexpr Menu kArmWrestleOfferMenu{.draw = CellarArmWrestleDraw, .rows = kArmWrestleOfferRows,
+                                    .labelColour = Colour::LightGrey,
+                                    .prompt = CellarArmWrestleOfferPrompt,
+                                    .writeRow = CellarRow};
 void CellarArmWrestleOffer(Visit& v) { (void)RunMenu(v, kArmWrestleOfferMenu); }
 
 }  // namespace
@@ -251,9 +255,10 @@ void ArmWrestling(Visit& v) {
 namespace {
 
 constexpr MenuItem kUpAndDownRows[] = {
-    {"W", "`9                          `%(`1W`%)`7hat is up and down?", UpAndDownRules},
-    {"S", "`9                          `%(`1S`%)`7ure, Lets play", UpAndDown},
-    {"N", "`9                          `%(`@N`%)`7o you pervert!", nullptr, true},
+    {.key = "W", .label = "`9                          `%(`1W`%)`7hat is up and down?",
+     .handler = UpAndDownRules},
+    {.key = "S", .label = "`9                          `%(`1S`%)`7ure, Lets play", .handler = UpAndDown},
+    {.key = "N", .label = "`9                          `%(`@N`%)`7o you pervert!", .leaves = true},
 };
 void CellarUpAndDownDraw(Visit& v) {
   constexpr std::string_view kLines[] = {
@@ -263,9 +268,11 @@ void CellarUpAndDownDraw(Visit& v) {
   };
   CellarScreen(v, kLines);
 }
-constexpr Menu kUpAndDownMenu{CellarUpAndDownDraw, kUpAndDownRows, 7,
-                              [](Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kUpAndDownRows); },
-                              nullptr, nullptr, CellarRow};
+char CellarUpAndDownPrompt(Visit& v) { return CellarMenuPrompt(v, kCellarDecide, kUpAndDownRows); }
+constexpr Menu kUpAndDownMenu{.draw = CellarUpAndDownDraw, .rows = kUpAndDownRows,
+                              .labelColour = Colour::LightGrey,
+                              .prompt = CellarUpAndDownPrompt,
+                              .writeRow = CellarRow};
 void CellarUpAndDownTable(Visit& v) { (void)RunMenu(v, kUpAndDownMenu); }
 
 }  // namespace

@@ -20,21 +20,23 @@ constexpr std::string_view kWarehouseText[] = {
     "       whose weathered sign reads \"The Gutted Shark\".",
 };
 constexpr MenuItem kWarehouseMenu[] = {
-    {"G", "utted Shark"},
-    {"S", "hipwright"},
-    {"C", "argo Sell"},
-    {"H", "ave your ship repaired"},
-    {"T", "ake your ship out"},
-    {"`4Q", "uit and find a place to sleep among the boxes and crates"},
-    {"A", "ttack someone sleeping among the boxes and crates"},
-    {"L", "ist Explorers"},
-    {"`%V", "iew yourself"},
-    {"`@R", "eturn to the Main Street"},
+    {.key = "G", .label = "utted Shark"},
+    {.key = "S", .label = "hipwright"},
+    {.key = "C", .label = "argo Sell"},
+    {.key = "H", .label = "ave your ship repaired"},
+    {.key = "T", .label = "ake your ship out"},
+    {.key = "`4Q", .label = "uit and find a place to sleep among the boxes and crates"},
+    {.key = "A", .label = "ttack someone sleeping among the boxes and crates"},
+    {.key = "L", .label = "ist Explorers"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to the Main Street"},
 };
 
 constexpr LocationScreen kScreens[] = {
-    {L::WarehouseArea, "WAREHOUSE AND DOCKS AREA", "=+", 6, 11, kWarehouseText,
-     "       After looking around you decide head towards", 11, 9, kWarehouseMenu},
+    {.where = L::WarehouseArea, .title = "WAREHOUSE AND DOCKS AREA", .motif = "=+",
+     .dividerColour = Colour::Brown, .textColour = Colour::LightCyan, .narrative = kWarehouseText,
+     .leadIn = "       After looking around you decide head towards", .leadInColour = Colour::LightCyan,
+     .labelColour = Colour::LightBlue, .menu = kWarehouseMenu},
 };
 
 Place DocksQuit(Visit& v, Place next) {
@@ -54,16 +56,16 @@ Place DocksTakeShipOut(Visit& v, Place next) {
 }
 
 constexpr Route kRoutes[] = {
-    {L::WarehouseArea, 'G', nullptr, L::GuttedShark},
-    {L::WarehouseArea, 'S', Enter<Shipyard>, L::WarehouseArea},
-    {L::WarehouseArea, 'C', Enter<SellCargo>, L::WarehouseArea},
-    {L::WarehouseArea, 'H', Enter<RepairShip>, L::WarehouseArea},
-    {L::WarehouseArea, 'T', DocksTakeShipOut, L::Sea},
-    {L::WarehouseArea, 'Q', DocksQuit, L::WarehouseArea},
-    {L::WarehouseArea, 'A', AttackAmongCratesRoute, L::WarehouseArea},
-    {L::WarehouseArea, 'L', ListPlayersRoute, L::WarehouseArea},
-    {L::WarehouseArea, 'V', ShowStatusRoute, L::WarehouseArea},
-    {L::WarehouseArea, 'R', nullptr, L::MainStreet},
+    {.from = L::WarehouseArea, .key = 'G', .next = L::GuttedShark},
+    {.from = L::WarehouseArea, .key = 'S', .action = Enter<Shipyard>, .next = L::WarehouseArea},
+    {.from = L::WarehouseArea, .key = 'C', .action = Enter<SellCargo>, .next = L::WarehouseArea},
+    {.from = L::WarehouseArea, .key = 'H', .action = Enter<RepairShip>, .next = L::WarehouseArea},
+    {.from = L::WarehouseArea, .key = 'T', .action = DocksTakeShipOut, .next = L::Sea},
+    {.from = L::WarehouseArea, .key = 'Q', .action = DocksQuit, .next = L::WarehouseArea},
+    {.from = L::WarehouseArea, .key = 'A', .action = AttackAmongCratesRoute, .next = L::WarehouseArea},
+    {.from = L::WarehouseArea, .key = 'L', .action = ListPlayersRoute, .next = L::WarehouseArea},
+    {.from = L::WarehouseArea, .key = 'V', .action = ShowStatusRoute, .next = L::WarehouseArea},
+    {.from = L::WarehouseArea, .key = 'R', .next = L::MainStreet},
 };
 
 constexpr PlaceTable kDocks{kScreens, kRoutes};

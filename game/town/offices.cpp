@@ -311,11 +311,12 @@ void SharkyQuestions(Visit& v) {
 }
 
 constexpr MenuItem kSharkyRows[] = {
-    {"S", "harky, I deserve a better title and Social Position", StatusChange},
-    {"I", "would Like to challenge another player to a `4DUEL`2, Sharky!", PickDuelOpponent},
-    {"A", "sk sharky a question", SharkyQuestions, true},
-    {"`%V", "iew Yourself", OfficeViewStats},
-    {"`@R", "eturn to town", nullptr, true},
+    {.key = "S", .label = "harky, I deserve a better title and Social Position", .handler = StatusChange},
+    {.key = "I", .label = "would Like to challenge another player to a `4DUEL`2, Sharky!",
+     .handler = PickDuelOpponent},
+    {.key = "A", .label = "sk sharky a question", .handler = SharkyQuestions, .leaves = true},
+    {.key = "`%V", .label = "iew Yourself", .handler = OfficeViewStats},
+    {.key = "`@R", .label = "eturn to town", .leaves = true},
 };
 
 void SharkyScreen(Visit& v) {
@@ -324,7 +325,7 @@ void SharkyScreen(Visit& v) {
   WriteColouredLine(v, "");
 }
 
-constexpr Menu kSharkyMenu{SharkyScreen, kSharkyRows};
+constexpr Menu kSharkyMenu{.draw = SharkyScreen, .rows = kSharkyRows};
 
 }  // namespace
 
@@ -474,12 +475,12 @@ void TownHallNameChange(Visit& v) { EnterHandle(v, v.slot); }
 void TownHallList(Visit& v) { ListPlayers(v); }
 
 constexpr MenuItem kTownHallRows[] = {
-    {"I", "ris, who else is on the Island", TownHallList},
-    {"A", "sk Iris for an official name change", TownHallNameChange},
-    {"G", "et more personal with Iris", TalkToIris},
-    {"W", "ait until Iris has her back turned...", IrisAway},
-    {"`%V", "iew Yourself", OfficeViewStats},
-    {"`@R", "eturn to town", nullptr, true},
+    {.key = "I", .label = "ris, who else is on the Island", .handler = TownHallList},
+    {.key = "A", .label = "sk Iris for an official name change", .handler = TownHallNameChange},
+    {.key = "G", .label = "et more personal with Iris", .handler = TalkToIris},
+    {.key = "W", .label = "ait until Iris has her back turned...", .handler = IrisAway},
+    {.key = "`%V", .label = "iew Yourself", .handler = OfficeViewStats},
+    {.key = "`@R", .label = "eturn to town", .leaves = true},
 };
 
 void TownHallDraw(Visit& v) {
@@ -494,7 +495,8 @@ void TownHallDraw(Visit& v) {
   WriteColouredLine(v, "");
 }
 
-constexpr Menu kTownHallMenu{TownHallDraw, kTownHallRows, 2, Prompt, TownHallOpen, TownHallStays};
+constexpr Menu kTownHallMenu{.draw = TownHallDraw, .rows = kTownHallRows, .labelColour = Colour::Green,
+                             .enter = TownHallOpen, .stays = TownHallStays};
 
 // Iris's answers to the four friendly questions.
 constexpr std::array<std::array<std::string_view, 4>, 4> kIrisAnswers{{
@@ -533,12 +535,12 @@ void IrisSlap(Visit& v) {
 }
 
 constexpr MenuItem kIrisTalkRows[] = {
-    {"H", "ow did a pretty girl like you end up on this island?", IrisAnswer<0>},
-    {"A", "re you and Ridev Iverid Eduroro seeing each other?", IrisAnswer<1>},
-    {"T", "ell me about Ridev Iverid Eduroro...", IrisAnswer<2>},
-    {"W", "hat about Sharky?...", IrisAnswer<3>},
-    {"I", "ris, Were alone... Will you sleep with me?", IrisSlap, true},
-    {"`@R", "eturn to town hall", nullptr, true},
+    {.key = "H", .label = "ow did a pretty girl like you end up on this island?", .handler = IrisAnswer<0>},
+    {.key = "A", .label = "re you and Ridev Iverid Eduroro seeing each other?", .handler = IrisAnswer<1>},
+    {.key = "T", .label = "ell me about Ridev Iverid Eduroro...", .handler = IrisAnswer<2>},
+    {.key = "W", .label = "hat about Sharky?...", .handler = IrisAnswer<3>},
+    {.key = "I", .label = "ris, Were alone... Will you sleep with me?", .handler = IrisSlap, .leaves = true},
+    {.key = "`@R", .label = "eturn to town hall", .leaves = true},
 };
 
 void IrisTalkDraw(Visit& v) {
@@ -549,7 +551,7 @@ void IrisTalkDraw(Visit& v) {
   WriteColouredLine(v, "");
 }
 
-constexpr Menu kIrisTalkMenu{IrisTalkDraw, kIrisTalkRows};
+constexpr Menu kIrisTalkMenu{.draw = IrisTalkDraw, .rows = kIrisTalkRows};
 
 void IrisPurse(Visit& v) {
   if (Random(v, 2) == 0) {
@@ -574,9 +576,9 @@ void IrisFiles(Visit& v) {
 }
 
 constexpr MenuItem kIrisAwayRows[] = {
-    {"P", "lunder through her purse", IrisPurse},
-    {"T", "ake a peak at information on other players", IrisFiles},
-    {"W", "ait until Iris returns", nullptr, true},
+    {.key = "P", .label = "lunder through her purse", .handler = IrisPurse},
+    {.key = "T", .label = "ake a peak at information on other players", .handler = IrisFiles},
+    {.key = "W", .label = "ait until Iris returns", .leaves = true},
 };
 
 void IrisAwayDraw(Visit& v) {
@@ -587,7 +589,8 @@ void IrisAwayDraw(Visit& v) {
   WriteColouredLine(v, "");
 }
 
-constexpr Menu kIrisAwayMenu{IrisAwayDraw, kIrisAwayRows, 2, Prompt, nullptr, TownHallStays};
+constexpr Menu kIrisAwayMenu{.draw = IrisAwayDraw, .rows = kIrisAwayRows, .labelColour = Colour::Green,
+                             .stays = TownHallStays};
 
 }  // namespace
 

@@ -324,13 +324,13 @@ namespace {
 void ShipyardViewStats(Visit& v) { ViewStats(v); }
 
 constexpr MenuItem kShipyardRows[] = {
-    {"B", "uy ship", BuyShip},
-    {"S", "ell ship", SellShip},
-    {"L", "ist ships", ListShips},
-    {"C", "argo sell", SellCargo},
-    {"F", "ix your ship", RepairShip, true},
-    {"V", "iew Yourself...", ShipyardViewStats},
-    {"R", "eturn to the Main Street", nullptr, true},
+    {.key = "B", .label = "uy ship", .handler = BuyShip},
+    {.key = "S", .label = "ell ship", .handler = SellShip},
+    {.key = "L", .label = "ist ships", .handler = ListShips},
+    {.key = "C", .label = "argo sell", .handler = SellCargo},
+    {.key = "F", .label = "ix your ship", .handler = RepairShip, .leaves = true},
+    {.key = "V", .label = "iew Yourself...", .handler = ShipyardViewStats},
+    {.key = "R", .label = "eturn to the Main Street", .leaves = true},
 };
 
 void ShipyardMenuScreen(Visit& v) {
@@ -347,7 +347,8 @@ char ShipyardPrompt(Visit& v) {
   return key;
 }
 
-constexpr Menu kShipyardMenu{ShipyardMenuScreen, kShipyardRows, 9, ShipyardPrompt};
+constexpr Menu kShipyardMenu{.draw = ShipyardMenuScreen, .rows = kShipyardRows,
+                             .labelColour = Colour::LightBlue, .prompt = ShipyardPrompt};
 
 }  // namespace
 

@@ -309,16 +309,16 @@ namespace {
 void ShopViewStats(Visit& v) { ViewStats(v); }
 
 constexpr MenuItem kWeaponShopRows[] = {
-    {"B", "uy weapon", BuyWeapon},
-    {"S", "ell weapon", SellWeapon},
-    {"V", "iew Yourself...", ShopViewStats},
-    {"R", "eturn to the Guilds", nullptr, true},
+    {.key = "B", .label = "uy weapon", .handler = BuyWeapon},
+    {.key = "S", .label = "ell weapon", .handler = SellWeapon},
+    {.key = "V", .label = "iew Yourself...", .handler = ShopViewStats},
+    {.key = "R", .label = "eturn to the Guilds", .leaves = true},
 };
 constexpr MenuItem kArmourShopRows[] = {
-    {"B", "uy armor", BuyArmour},
-    {"S", "ell armor", SellArmour},
-    {"V", "iew Yourself...", ShopViewStats},
-    {"R", "eturn to the Guilds", nullptr, true},
+    {.key = "B", .label = "uy armor", .handler = BuyArmour},
+    {.key = "S", .label = "ell armor", .handler = SellArmour},
+    {.key = "V", .label = "iew Yourself...", .handler = ShopViewStats},
+    {.key = "R", .label = "eturn to the Guilds", .leaves = true},
 };
 
 void ShopWeaponScreen(Visit& v) {
@@ -330,8 +330,10 @@ void ShopArmourScreen(Visit& v) {
   WriteColouredLine(v, "");
 }
 
-constexpr Menu kWeaponShopMenu{ShopWeaponScreen, kWeaponShopRows, 2, ShopPrompt};
-constexpr Menu kArmourShopMenu{ShopArmourScreen, kArmourShopRows, 2, ShopPrompt};
+constexpr Menu kWeaponShopMenu{.draw = ShopWeaponScreen, .rows = kWeaponShopRows,
+                               .labelColour = Colour::Green, .prompt = ShopPrompt};
+constexpr Menu kArmourShopMenu{.draw = ShopArmourScreen, .rows = kArmourShopRows,
+                               .labelColour = Colour::Green, .prompt = ShopPrompt};
 
 }  // namespace
 

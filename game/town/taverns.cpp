@@ -46,12 +46,12 @@ constexpr std::string_view kMendedNetText[] = {
     "       tune.  Behind the bar the bartender polishes a mug and nods to you.",
 };
 constexpr MenuItem kMendedNetMenu[] = {
-    {"S", "it at a table"},
-    {"T", "alk to Bartender"},
-    {"A", "pproach the singing minstrels"},
-    {"`4G", "et a room"},
-    {"`%V", "iew yourself"},
-    {"`@R", "eturn to town"},
+    {.key = "S", .label = "it at a table"},
+    {.key = "T", .label = "alk to Bartender"},
+    {.key = "A", .label = "pproach the singing minstrels"},
+    {.key = "`4G", .label = "et a room"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to town"},
 };
 
 constexpr std::string_view kTableText[] = {
@@ -60,8 +60,11 @@ constexpr std::string_view kTableText[] = {
     "       barmaid stands close by, waiting to take your order.",
 };
 constexpr MenuItem kTableMenu[] = {
-    {"L", "isten to conversation"}, {"A", "dd to the conversation"}, {"B", "uy a drink"},
-    {"O", "rder a meal"},           {"`@R", "eturn to main bar"},
+    {.key = "L", .label = "isten to conversation"},
+    {.key = "A", .label = "dd to the conversation"},
+    {.key = "B", .label = "uy a drink"},
+    {.key = "O", .label = "rder a meal"},
+    {.key = "`@R", .label = "eturn to main bar"},
 };
 
 constexpr std::string_view kBartenderText[] = {
@@ -70,9 +73,13 @@ constexpr std::string_view kBartenderText[] = {
     "       all the news of the island, and I pass on a message or two.\"",
 };
 constexpr MenuItem kBartenderMenu[] = {
-    {"T", "odays News"},         {"Y", "esterdays News"},        {"M", "ake an announcement"},
-    {"W", "rite Mail"},          {"C", "olors in conversations"}, {"`4G", "etting a room"},
-    {"`@R", "eturn to main bar"},
+    {.key = "T", .label = "odays News"},
+    {.key = "Y", .label = "esterdays News"},
+    {.key = "M", .label = "ake an announcement"},
+    {.key = "W", .label = "rite Mail"},
+    {.key = "C", .label = "olors in conversations"},
+    {.key = "`4G", .label = "etting a room"},
+    {.key = "`@R", .label = "eturn to main bar"},
 };
 
 constexpr std::string_view kMinstrelsText[] = {
@@ -81,9 +88,9 @@ constexpr std::string_view kMinstrelsText[] = {
     "       anyone who cares to may join in.",
 };
 constexpr MenuItem kMinstrelsMenu[] = {
-    {"L", "isten to minstrels Song"},
-    {"J", "oin in song"},
-    {"R", "eturn to main bar"},
+    {.key = "L", .label = "isten to minstrels Song"},
+    {.key = "J", .label = "oin in song"},
+    {.key = "R", .label = "eturn to main bar"},
 };
 
 constexpr std::string_view kGuttedSharkText[] = {
@@ -93,13 +100,13 @@ constexpr std::string_view kGuttedSharkText[] = {
     "       a huge rogue with a club guards a door that leads downstairs.",
 };
 constexpr MenuItem kGuttedSharkMenu[] = {
-    {"L", "isten to Conversation"},
-    {"A", "dd to the Conversation"},
-    {"T", "ake a seat at the bar"},
-    {"H", "ead towards the cellar hangout"},
-    {"`4G", "et a room"},
-    {"`%V", "iew yourself"},
-    {"`@R", "eturn to Warehouse and Docks area"},
+    {.key = "L", .label = "isten to Conversation"},
+    {.key = "A", .label = "dd to the Conversation"},
+    {.key = "T", .label = "ake a seat at the bar"},
+    {.key = "H", .label = "ead towards the cellar hangout"},
+    {.key = "`4G", .label = "et a room"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to Warehouse and Docks area"},
 };
 
 constexpr std::string_view kBarText[] = {
@@ -108,35 +115,48 @@ constexpr std::string_view kBarText[] = {
     "       and phrases left by those who sat here before you.",
 };
 constexpr MenuItem kBarMenu[] = {
-    {"R", "ead the bar top"},
-    {"S", "cratch something into the bar"},
-    {"T", "alk with the bartender"},
-    {"O", "rder a Drink"},
-    {"B", "ribe the bartender into letting you into the rooms"},
-    {"A", "sk the bartender about other island locations"},
-    {"P", "eak at known island locations"},
-    {"L", "ist Explorers"},
-    {"`%V", "iew yourself"},
-    {"`@G", "o back to main room"},
+    {.key = "R", .label = "ead the bar top"},
+    {.key = "S", .label = "cratch something into the bar"},
+    {.key = "T", .label = "alk with the bartender"},
+    {.key = "O", .label = "rder a Drink"},
+    {.key = "B", .label = "ribe the bartender into letting you into the rooms"},
+    {.key = "A", .label = "sk the bartender about other island locations"},
+    {.key = "P", .label = "eak at known island locations"},
+    {.key = "L", .label = "ist Explorers"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@G", .label = "o back to main room"},
 };
 
 constexpr MenuItem kQuestionsMenu[] = {
-    {"H", "ow did you loose your arm?"},
-    {"G", "utted Shark? Where did that name come from?"},
-    {"I", " want to go downstairs"},
-    {"`@R", "eturn to the bar"},
+    {.key = "H", .label = "ow did you loose your arm?"},
+    {.key = "G", .label = "utted Shark? Where did that name come from?"},
+    {.key = "I", .label = " want to go downstairs"},
+    {.key = "`@R", .label = "eturn to the bar"},
 };
 
 constexpr LocationScreen kScreens[] = {
-    {L::MendedNet, kMendedNetTitle, "=+", 6, 14, kMendedNetText, "       You decide to", 2, 2, kMendedNetMenu},
-    {L::MendedNetTable, kMendedNetTitle, "=+", 6, 14, kTableText, "       You decide to", 2, 2, kTableMenu},
-    {L::MendedNetBartender, kMendedNetTitle, "=+", 6, 14, kBartenderText, "       You ask about", 2, 2,
-     kBartenderMenu},
-    {L::Minstrels, kMendedNetTitle, "=+", 6, 14, kMinstrelsText, "       You decide to", 2, 2, kMinstrelsMenu},
-    {L::GuttedShark, kGuttedSharkTitle, "=+", 6, 11, kGuttedSharkText, "       You decide to : ", 11, 9,
-     kGuttedSharkMenu},
-    {L::GuttedSharkBar, kGuttedSharkTitle, "=+", 6, 11, kBarText, "       You Decide to : ", 11, 9, kBarMenu},
-    {L::GuttedSharkBartender, kGuttedSharkTitle, "=+", 6, 11, {}, "       You Ask : ", 11, 9, kQuestionsMenu},
+    {.where = L::MendedNet, .title = kMendedNetTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kMendedNetText, .leadIn = "       You decide to",
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kMendedNetMenu},
+    {.where = L::MendedNetTable, .title = kMendedNetTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kTableText, .leadIn = "       You decide to",
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kTableMenu},
+    {.where = L::MendedNetBartender, .title = kMendedNetTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kBartenderText, .leadIn = "       You ask about",
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kBartenderMenu},
+    {.where = L::Minstrels, .title = kMendedNetTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kMinstrelsText, .leadIn = "       You decide to",
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kMinstrelsMenu},
+    {.where = L::GuttedShark, .title = kGuttedSharkTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightCyan, .narrative = kGuttedSharkText, .leadIn = "       You decide to : ",
+     .leadInColour = Colour::LightCyan, .labelColour = Colour::LightBlue, .menu = kGuttedSharkMenu},
+    {.where = L::GuttedSharkBar, .title = kGuttedSharkTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightCyan, .narrative = kBarText, .leadIn = "       You Decide to : ",
+     .leadInColour = Colour::LightCyan, .labelColour = Colour::LightBlue, .menu = kBarMenu},
+    {.where = L::GuttedSharkBartender, .title = kGuttedSharkTitle, .motif = "=+",
+     .dividerColour = Colour::Brown, .textColour = Colour::LightCyan, .narrative = {},
+     .leadIn = "       You Ask : ", .leadInColour = Colour::LightCyan, .labelColour = Colour::LightBlue,
+     .menu = kQuestionsMenu},
 };
 
 // ---------------------------------------------------------------- drinks and meals
@@ -165,12 +185,12 @@ constexpr std::string_view kGuttedSharkDrinkText[] = {
     "       What he dont know dont hurt em! So, What will it be Mate?",
 };
 constexpr MenuItem kGuttedSharkDrinks[] = {
-    {"A", "le"},
-    {"W", "hisky"},
-    {"G", "utted Shark Special"},
-    {"R", "um"},
-    {"N", "othing Thanks"},
-    {"S", "toutly Refuse to pay anyone who steals from Ridev Iverid Eduroro"},
+    {.key = "A", .label = "le"},
+    {.key = "W", .label = "hisky"},
+    {.key = "G", .label = "utted Shark Special"},
+    {.key = "R", .label = "um"},
+    {.key = "N", .label = "othing Thanks"},
+    {.key = "S", .label = "toutly Refuse to pay anyone who steals from Ridev Iverid Eduroro"},
 };
 constexpr std::string_view kGuttedSharkDrinkMessages[] = {
     "       The drink leaves you with a warm and fuzzy feeling.",
@@ -201,7 +221,11 @@ constexpr std::string_view kMendedNetDrinkText[] = {
     "        \"Well, what would you like? They cost 10 g.p. each.\" ",
 };
 constexpr MenuItem kMendedNetDrinks[] = {
-    {"A", "le"}, {"C", "ider"}, {"B", "randy"}, {"W", "ine"}, {"N", "othing Thanks"},
+    {.key = "A", .label = "le"},
+    {.key = "C", .label = "ider"},
+    {.key = "B", .label = "randy"},
+    {.key = "W", .label = "ine"},
+    {.key = "N", .label = "othing Thanks"},
 };
 constexpr std::string_view kMealText[] = {
     "       You flag down a barmaid as she scurries past and ask to order a meal.",
@@ -209,7 +233,11 @@ constexpr std::string_view kMealText[] = {
     "       with potatoes and your choice of vegtable or salad.\" she says.",
 };
 constexpr MenuItem kMeals[] = {
-    {"R", "oast Mutton"}, {"B", "asted Venison"}, {"S", "teak"}, {"V", "egetable platter"}, {"N", "othing Thanks"},
+    {.key = "R", .label = "oast Mutton"},
+    {.key = "B", .label = "asted Venison"},
+    {.key = "S", .label = "teak"},
+    {.key = "V", .label = "egetable platter"},
+    {.key = "N", .label = "othing Thanks"},
 };
 constexpr std::string_view kMealMessages[] = {
     "       The meal was scrumption, and left you feealing warm and filled.",
@@ -438,54 +466,69 @@ Place TavernPeek(Visit& v, Place next) {
 }
 
 constexpr Route kRoutes[] = {
-    {L::MendedNet, 'S', nullptr, L::MendedNetTable},
-    {L::MendedNet, 'T', nullptr, L::MendedNetBartender},
-    {L::MendedNet, 'A', nullptr, L::Minstrels},
-    {L::MendedNet, 'G', Enter<MendedNetRoom>, L::MendedNet},
-    {L::MendedNet, 'V', ShowStatusRoute, L::MendedNet},
-    {L::MendedNet, 'R', nullptr, L::MainStreet},
+    {.from = L::MendedNet, .key = 'S', .next = L::MendedNetTable},
+    {.from = L::MendedNet, .key = 'T', .next = L::MendedNetBartender},
+    {.from = L::MendedNet, .key = 'A', .next = L::Minstrels},
+    {.from = L::MendedNet, .key = 'G', .action = Enter<MendedNetRoom>, .next = L::MendedNet},
+    {.from = L::MendedNet, .key = 'V', .action = ShowStatusRoute, .next = L::MendedNet},
+    {.from = L::MendedNet, .key = 'R', .next = L::MainStreet},
 
-    {L::MendedNetTable, 'L', Enter<TavernRead<Board::MendedNetTable>>, L::MendedNetTable},
-    {L::MendedNetTable, 'A', Enter<TavernAdd<Board::MendedNetTable>>, L::MendedNetTable},
-    {L::MendedNetTable, 'B', Enter<MendedNetDrink>, L::MendedNetTable},
-    {L::MendedNetTable, 'O', Enter<MendedNetMeal>, L::MendedNetTable},
-    {L::MendedNetTable, 'R', nullptr, L::MendedNet},
+    {.from = L::MendedNetTable, .key = 'L', .action = Enter<TavernRead<Board::MendedNetTable>>,
+     .next = L::MendedNetTable},
+    {.from = L::MendedNetTable, .key = 'A', .action = Enter<TavernAdd<Board::MendedNetTable>>,
+     .next = L::MendedNetTable},
+    {.from = L::MendedNetTable, .key = 'B', .action = Enter<MendedNetDrink>, .next = L::MendedNetTable},
+    {.from = L::MendedNetTable, .key = 'O', .action = Enter<MendedNetMeal>, .next = L::MendedNetTable},
+    {.from = L::MendedNetTable, .key = 'R', .next = L::MendedNet},
 
-    {L::MendedNetBartender, 'T', Enter<TavernTodaysNews>, L::MendedNetBartender},
-    {L::MendedNetBartender, 'Y', Enter<TavernYesterdaysNews>, L::MendedNetBartender},
-    {L::MendedNetBartender, 'M', Enter<MakeAnnouncement>, L::MendedNetBartender},
-    {L::MendedNetBartender, 'W', Enter<WriteMail>, L::MendedNetBartender},
-    {L::MendedNetBartender, 'C', Enter<ColourHelp>, L::MendedNetBartender},
-    {L::MendedNetBartender, 'G', Enter<MendedNetRoom>, L::MendedNetBartender},
-    {L::MendedNetBartender, 'R', nullptr, L::MendedNet},
+    {.from = L::MendedNetBartender, .key = 'T', .action = Enter<TavernTodaysNews>,
+     .next = L::MendedNetBartender},
+    {.from = L::MendedNetBartender, .key = 'Y', .action = Enter<TavernYesterdaysNews>,
+     .next = L::MendedNetBartender},
+    {.from = L::MendedNetBartender, .key = 'M', .action = Enter<MakeAnnouncement>,
+     .next = L::MendedNetBartender},
+    {.from = L::MendedNetBartender, .key = 'W', .action = Enter<WriteMail>, .next = L::MendedNetBartender},
+    {.from = L::MendedNetBartender, .key = 'C', .action = Enter<ColourHelp>, .next = L::MendedNetBartender},
+    {.from = L::MendedNetBartender, .key = 'G', .action = Enter<MendedNetRoom>,
+     .next = L::MendedNetBartender},
+    {.from = L::MendedNetBartender, .key = 'R', .next = L::MendedNet},
 
-    {L::Minstrels, 'L', Enter<TavernRead<Board::MendedNetSong>>, L::Minstrels},
-    {L::Minstrels, 'J', Enter<TavernAdd<Board::MendedNetSong>>, L::Minstrels},
-    {L::Minstrels, 'R', nullptr, L::MendedNet},
+    {.from = L::Minstrels, .key = 'L', .action = Enter<TavernRead<Board::MendedNetSong>>,
+     .next = L::Minstrels},
+    {.from = L::Minstrels, .key = 'J', .action = Enter<TavernAdd<Board::MendedNetSong>>,
+     .next = L::Minstrels},
+    {.from = L::Minstrels, .key = 'R', .next = L::MendedNet},
 
-    {L::GuttedShark, 'L', Enter<TavernRead<Board::GuttedShark>>, L::GuttedShark},
-    {L::GuttedShark, 'A', Enter<TavernAdd<Board::GuttedShark>>, L::GuttedShark},
-    {L::GuttedShark, 'T', nullptr, L::GuttedSharkBar},
-    {L::GuttedShark, 'H', Enter<CellarBouncer>, L::GuttedShark},
-    {L::GuttedShark, 'G', Enter<GuttedSharkRoom>, L::GuttedShark},
-    {L::GuttedShark, 'V', ShowStatusRoute, L::GuttedShark},
-    {L::GuttedShark, 'R', nullptr, L::WarehouseArea},
+    {.from = L::GuttedShark, .key = 'L', .action = Enter<TavernRead<Board::GuttedShark>>,
+     .next = L::GuttedShark},
+    {.from = L::GuttedShark, .key = 'A', .action = Enter<TavernAdd<Board::GuttedShark>>,
+     .next = L::GuttedShark},
+    {.from = L::GuttedShark, .key = 'T', .next = L::GuttedSharkBar},
+    {.from = L::GuttedShark, .key = 'H', .action = Enter<CellarBouncer>, .next = L::GuttedShark},
+    {.from = L::GuttedShark, .key = 'G', .action = Enter<GuttedSharkRoom>, .next = L::GuttedShark},
+    {.from = L::GuttedShark, .key = 'V', .action = ShowStatusRoute, .next = L::GuttedShark},
+    {.from = L::GuttedShark, .key = 'R', .next = L::WarehouseArea},
 
-    {L::GuttedSharkBar, 'R', Enter<TavernRead<Board::BarTop>>, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'S', Enter<TavernScratch>, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'T', nullptr, L::GuttedSharkBartender},
-    {L::GuttedSharkBar, 'O', Enter<GuttedSharkDrink>, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'B', RoomsRaidRoute, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'A', Enter<IslandLocationService>, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'P', TavernPeek, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'L', ListPlayersRoute, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'V', ShowStatusRoute, L::GuttedSharkBar},
-    {L::GuttedSharkBar, 'G', nullptr, L::GuttedShark},
+    {.from = L::GuttedSharkBar, .key = 'R', .action = Enter<TavernRead<Board::BarTop>>,
+     .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'S', .action = Enter<TavernScratch>, .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'T', .next = L::GuttedSharkBartender},
+    {.from = L::GuttedSharkBar, .key = 'O', .action = Enter<GuttedSharkDrink>, .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'B', .action = RoomsRaidRoute, .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'A', .action = Enter<IslandLocationService>,
+     .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'P', .action = TavernPeek, .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'L', .action = ListPlayersRoute, .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'V', .action = ShowStatusRoute, .next = L::GuttedSharkBar},
+    {.from = L::GuttedSharkBar, .key = 'G', .next = L::GuttedShark},
 
-    {L::GuttedSharkBartender, 'H', Enter<TavernArm>, L::GuttedSharkBartender},
-    {L::GuttedSharkBartender, 'G', Enter<TavernName>, L::GuttedSharkBartender},
-    {L::GuttedSharkBartender, 'I', Enter<TavernDownstairs>, L::GuttedSharkBartender},
-    {L::GuttedSharkBartender, 'R', nullptr, L::GuttedSharkBar},
+    {.from = L::GuttedSharkBartender, .key = 'H', .action = Enter<TavernArm>,
+     .next = L::GuttedSharkBartender},
+    {.from = L::GuttedSharkBartender, .key = 'G', .action = Enter<TavernName>,
+     .next = L::GuttedSharkBartender},
+    {.from = L::GuttedSharkBartender, .key = 'I', .action = Enter<TavernDownstairs>,
+     .next = L::GuttedSharkBartender},
+    {.from = L::GuttedSharkBartender, .key = 'R', .next = L::GuttedSharkBar},
 };
 
 constexpr PlaceTable kTaverns{kScreens, kRoutes};

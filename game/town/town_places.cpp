@@ -25,10 +25,13 @@ constexpr std::string_view kMainGateText[] = {
     "       away from the gate and leads down into the lush green jungle.",
 };
 constexpr MenuItem kMainGateMenu[] = {
-    {"F", "ollow the path"},         {"H", "ead straight into the jungle"},
-    {"B", "ury your treasure"},      {"D", "ig up your treasure"},
-    {"L", "ist Explorers"},          {"`%V", "iew Yourself"},
-    {"`@R", "eturn to town"},
+    {.key = "F", .label = "ollow the path"},
+    {.key = "H", .label = "ead straight into the jungle"},
+    {.key = "B", .label = "ury your treasure"},
+    {.key = "D", .label = "ig up your treasure"},
+    {.key = "L", .label = "ist Explorers"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@R", .label = "eturn to town"},
 };
 
 constexpr std::string_view kMainStreetText[] = {
@@ -38,18 +41,18 @@ constexpr std::string_view kMainStreetText[] = {
     "       for a pirates' hideout, you think to yourself.",
 };
 constexpr MenuItem kMainStreetMenu[] = {
-    {"T", "own hall"},
-    {"G", "uilds and Stores"},
-    {"M", "ended net tavern"},
-    {"W", "arehouse and docks area"},
-    {"S", "harkeys Place"},
-    {"D", "read Ruvovo Zavured house"},
-    {"P", "ost Office "},
-    {"C", "hurch"},
-    {"L", "ist Explorers"},
-    {"`%V", "iew Yourself"},
-    {"`@R", "eturn to the main gate"},
-    {"`4Q", "uit exploring for the day"},
+    {.key = "T", .label = "own hall"},
+    {.key = "G", .label = "uilds and Stores"},
+    {.key = "M", .label = "ended net tavern"},
+    {.key = "W", .label = "arehouse and docks area"},
+    {.key = "S", .label = "harkeys Place"},
+    {.key = "D", .label = "read Ruvovo Zavured house"},
+    {.key = "P", .label = "ost Office "},
+    {.key = "C", .label = "hurch"},
+    {.key = "L", .label = "ist Explorers"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@R", .label = "eturn to the main gate"},
+    {.key = "`4Q", .label = "uit exploring for the day"},
 };
 
 constexpr std::string_view kGuildsText[] = {
@@ -59,8 +62,11 @@ constexpr std::string_view kGuildsText[] = {
     "       masters train those who can pay for their lessons.",
 };
 constexpr MenuItem kGuildsMenu[] = {
-    {"A", "rmor Store"},   {"W", "eapon Store"},     {"T", "raining Guild"},
-    {"`%V", "iew yourself"}, {"`@R", "eturn to town"},
+    {.key = "A", .label = "rmor Store"},
+    {.key = "W", .label = "eapon Store"},
+    {.key = "T", .label = "raining Guild"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to town"},
 };
 
 // The church is entered and left within the main street's own screen: C
@@ -75,11 +81,17 @@ char TownMainStreetDraw(Visit& v, const LocationScreen& screen) {
 }
 
 constexpr LocationScreen kScreens[] = {
-    {L::MainGate, "MAIN GATE", "=|", 6, 10, kMainGateText,
-     "       After regaining your breath, you decide to", 2, 2, kMainGateMenu},
-    {L::MainStreet, "MAIN STREET", "=+", 6, 14, kMainStreetText,
-     "       After admiring the town, you head towards", 2, 2, kMainStreetMenu, TownMainStreetDraw},
-    {L::Guilds, "GUILDS", "=+", 6, 14, kGuildsText, "       You head towards", 2, 2, kGuildsMenu},
+    {.where = L::MainGate, .title = "MAIN GATE", .motif = "=|", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kMainGateText,
+     .leadIn = "       After regaining your breath, you decide to", .leadInColour = Colour::Green,
+     .labelColour = Colour::Green, .menu = kMainGateMenu},
+    {.where = L::MainStreet, .title = "MAIN STREET", .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kMainStreetText,
+     .leadIn = "       After admiring the town, you head towards", .leadInColour = Colour::Green,
+     .labelColour = Colour::Green, .menu = kMainStreetMenu, .draw = TownMainStreetDraw},
+    {.where = L::Guilds, .title = "GUILDS", .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kGuildsText, .leadIn = "       You head towards",
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kGuildsMenu},
 };
 
 Place TownQuit(Visit& v, Place next) {
@@ -95,33 +107,34 @@ Place TownHiddenExperience(Visit& v, Place next) {
 }
 
 constexpr Route kRoutes[] = {
-    {L::MainGate, 'F', nullptr, L::DeadEndPath},
-    {L::MainGate, 'H', nullptr, L::TheJungle},
-    {L::MainGate, 'B', BuryGoldRoute, L::MainGate},
-    {L::MainGate, 'D', DigUpGoldRoute, L::MainGate},
-    {L::MainGate, 'L', ListPlayersRoute, L::MainGate},
-    {L::MainGate, 'V', ShowStatusRoute, L::MainGate},
-    {L::MainGate, 'R', nullptr, L::MainStreet},
-    {L::MainGate, 'E', TownHiddenExperience, L::MainGate},
+    {.from = L::MainGate, .key = 'F', .next = L::DeadEndPath},
+    {.from = L::MainGate, .key = 'H', .next = L::TheJungle},
+    {.from = L::MainGate, .key = 'B', .action = BuryGoldRoute, .next = L::MainGate},
+    {.from = L::MainGate, .key = 'D', .action = DigUpGoldRoute, .next = L::MainGate},
+    {.from = L::MainGate, .key = 'L', .action = ListPlayersRoute, .next = L::MainGate},
+    {.from = L::MainGate, .key = 'V', .action = ShowStatusRoute, .next = L::MainGate},
+    {.from = L::MainGate, .key = 'R', .next = L::MainStreet},
+    {.from = L::MainGate, .key = 'E', .action = TownHiddenExperience, .next = L::MainGate},
 
-    {L::MainStreet, 'T', Enter<TownHall>, L::MainStreet},
-    {L::MainStreet, 'G', nullptr, L::Guilds},
-    {L::MainStreet, 'M', nullptr, L::MendedNet},
-    {L::MainStreet, 'W', nullptr, L::WarehouseArea},
-    {L::MainStreet, 'S', Enter<Sharkys>, L::MainStreet},
-    {L::MainStreet, 'D', nullptr, L::ZavuredHouseFront},
-    {L::MainStreet, 'P', Enter<PostOffice>, L::MainStreet},
-    {L::MainStreet, 'C', Enter<Church>, L::MainStreet},   // the screen itself runs it
-    {L::MainStreet, 'L', ListPlayersRoute, L::MainStreet},
-    {L::MainStreet, 'V', ShowStatusRoute, L::MainStreet},
-    {L::MainStreet, 'R', nullptr, L::MainGate},
-    {L::MainStreet, 'Q', TownQuit, L::MainStreet},
+    {.from = L::MainStreet, .key = 'T', .action = Enter<TownHall>, .next = L::MainStreet},
+    {.from = L::MainStreet, .key = 'G', .next = L::Guilds},
+    {.from = L::MainStreet, .key = 'M', .next = L::MendedNet},
+    {.from = L::MainStreet, .key = 'W', .next = L::WarehouseArea},
+    {.from = L::MainStreet, .key = 'S', .action = Enter<Sharkys>, .next = L::MainStreet},
+    {.from = L::MainStreet, .key = 'D', .next = L::ZavuredHouseFront},
+    {.from = L::MainStreet, .key = 'P', .action = Enter<PostOffice>, .next = L::MainStreet},
+    // C is the screen's own (TownMainStreetDraw runs the church); the row names the key.
+    {.from = L::MainStreet, .key = 'C', .action = Enter<Church>, .next = L::MainStreet},
+    {.from = L::MainStreet, .key = 'L', .action = ListPlayersRoute, .next = L::MainStreet},
+    {.from = L::MainStreet, .key = 'V', .action = ShowStatusRoute, .next = L::MainStreet},
+    {.from = L::MainStreet, .key = 'R', .next = L::MainGate},
+    {.from = L::MainStreet, .key = 'Q', .action = TownQuit, .next = L::MainStreet},
 
-    {L::Guilds, 'A', Enter<ArmourShop>, L::Guilds},
-    {L::Guilds, 'W', Enter<WeaponShop>, L::Guilds},
-    {L::Guilds, 'T', Enter<GuildTraining>, L::Guilds},
-    {L::Guilds, 'V', ShowStatusRoute, L::Guilds},
-    {L::Guilds, 'R', nullptr, L::MainStreet},
+    {.from = L::Guilds, .key = 'A', .action = Enter<ArmourShop>, .next = L::Guilds},
+    {.from = L::Guilds, .key = 'W', .action = Enter<WeaponShop>, .next = L::Guilds},
+    {.from = L::Guilds, .key = 'T', .action = Enter<GuildTraining>, .next = L::Guilds},
+    {.from = L::Guilds, .key = 'V', .action = ShowStatusRoute, .next = L::Guilds},
+    {.from = L::Guilds, .key = 'R', .next = L::MainStreet},
 };
 
 constexpr PlaceTable kTown{kScreens, kRoutes};

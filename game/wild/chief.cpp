@@ -148,13 +148,14 @@ void ChiefAskDraw(Visit& v) {
 }
 
 constexpr MenuItem kAskRows[] = {
-    {"W", "here did you get the name Woopom?", ChiefAskName},
-    {"H", "ow many Natives Live on the Island?", ChiefAskHowMany},
-    {"T", "ell me more about this Island", ChiefAskIsland},
-    {"A", "sk Chief Woopom how long his tribe has been on this island?", ChiefAskHowLong},
-    {"D", "read Ruvovo Zavured, Tell me about him", ChiefAskZavured},
-    {"S", "o, What do you know about the Black Island?", ChiefAskBlackIsland},
-    {"R", "eturn to the Village", nullptr, true},
+    {.key = "W", .label = "here did you get the name Woopom?", .handler = ChiefAskName},
+    {.key = "H", .label = "ow many Natives Live on the Island?", .handler = ChiefAskHowMany},
+    {.key = "T", .label = "ell me more about this Island", .handler = ChiefAskIsland},
+    {.key = "A", .label = "sk Chief Woopom how long his tribe has been on this island?",
+     .handler = ChiefAskHowLong},
+    {.key = "D", .label = "read Ruvovo Zavured, Tell me about him", .handler = ChiefAskZavured},
+    {.key = "S", .label = "o, What do you know about the Black Island?", .handler = ChiefAskBlackIsland},
+    {.key = "R", .label = "eturn to the Village", .leaves = true},
 };
 
 constexpr Menu kAskMenu{.draw = ChiefAskDraw, .rows = kAskRows};

@@ -19,22 +19,22 @@
 namespace {
 
 constexpr MenuItem kJungleItems[] = {
-    {"T", "ravel to native village"},
-    {"F", "ind the caverns"},
-    {"S", "tomp around the jungle looking for a fight"},
-    {"L", "ook for healing herbs"},
-    {"`%V", "iew Yourself"},
-    {"`@G", "ive up and wait for the search party"},
-    {"`@A", "ttempt to find your way back to town"},
+    {.key = "T", .label = "ravel to native village"},
+    {.key = "F", .label = "ind the caverns"},
+    {.key = "S", .label = "tomp around the jungle looking for a fight"},
+    {.key = "L", .label = "ook for healing herbs"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@G", .label = "ive up and wait for the search party"},
+    {.key = "`@A", .label = "ttempt to find your way back to town"},
 };
 // "LOST" does not offer the herbs, though the key still works there.
 constexpr MenuItem kLostItems[] = {
-    {"T", "ravel to native village"},
-    {"F", "ind the caverns"},
-    {"S", "tomp around the jungle looking for a fight"},
-    {"`%V", "iew Yourself"},
-    {"`@G", "ive up and wait for the search party"},
-    {"`@A", "ttempt to find your way back to town"},
+    {.key = "T", .label = "ravel to native village"},
+    {.key = "F", .label = "ind the caverns"},
+    {.key = "S", .label = "tomp around the jungle looking for a fight"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@G", .label = "ive up and wait for the search party"},
+    {.key = "`@A", .label = "ttempt to find your way back to town"},
 };
 
 constexpr std::string_view kJungleText[] = {
@@ -60,9 +60,13 @@ char CrossroadsDraw(Visit& v, const LocationScreen& screen) {
 namespace L = Location;
 
 constexpr LocationScreen kScreens[] = {
-    {L::TheJungle, "THE JUNGLE", "=|", 6, 10, kJungleText, kCrossroadsLeadIn, 2, 2, kJungleItems,
-     CrossroadsDraw},
-    {L::Lost, "LOST", "=|", 6, 10, kLostText, kCrossroadsLeadIn, 2, 2, kLostItems, CrossroadsDraw},
+    {.where = L::TheJungle, .title = "THE JUNGLE", .motif = "=|", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kJungleText, .leadIn = kCrossroadsLeadIn,
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kJungleItems,
+     .draw = CrossroadsDraw},
+    {.where = L::Lost, .title = "LOST", .motif = "=|", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kLostText, .leadIn = kCrossroadsLeadIn,
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kLostItems, .draw = CrossroadsDraw},
 };
 
 // Where a lost explorer ends up, by Random(6)+1.
@@ -90,22 +94,22 @@ Place CrossroadsHerbs(Visit& v, Place next) {
 // G, S, L and V never get lost; every other key, named or not, makes the
 // way test first.
 constexpr Route kRoutes[] = {
-    {L::TheJungle, 'G', CrossroadsSearchParty, L::MainStreet},
-    {L::TheJungle, 'S', nullptr, L::Jungle},
-    {L::TheJungle, 'L', CrossroadsHerbs, L::TheJungle},
-    {L::TheJungle, 'V', ShowStatusRoute, L::TheJungle},
-    {L::TheJungle, 'T', CrossroadsFindTheWay, L::VillageOutskirts},
-    {L::TheJungle, 'F', CrossroadsFindTheWay, L::CaveEntrance},
-    {L::TheJungle, 'A', CrossroadsFindTheWay, L::MainGate},
-    {L::TheJungle, '*', CrossroadsFindTheWay, L::TheJungle},
-    {L::Lost, 'G', CrossroadsSearchParty, L::MainStreet},
-    {L::Lost, 'S', nullptr, L::Jungle},
-    {L::Lost, 'L', CrossroadsHerbs, L::TheJungle},
-    {L::Lost, 'V', ShowStatusRoute, L::TheJungle},
-    {L::Lost, 'T', CrossroadsFindTheWay, L::VillageOutskirts},
-    {L::Lost, 'F', CrossroadsFindTheWay, L::CaveEntrance},
-    {L::Lost, 'A', CrossroadsFindTheWay, L::MainGate},
-    {L::Lost, '*', CrossroadsFindTheWay, L::Lost},
+    {.from = L::TheJungle, .key = 'G', .action = CrossroadsSearchParty, .next = L::MainStreet},
+    {.from = L::TheJungle, .key = 'S', .next = L::Jungle},
+    {.from = L::TheJungle, .key = 'L', .action = CrossroadsHerbs, .next = L::TheJungle},
+    {.from = L::TheJungle, .key = 'V', .action = ShowStatusRoute, .next = L::TheJungle},
+    {.from = L::TheJungle, .key = 'T', .action = CrossroadsFindTheWay, .next = L::VillageOutskirts},
+    {.from = L::TheJungle, .key = 'F', .action = CrossroadsFindTheWay, .next = L::CaveEntrance},
+    {.from = L::TheJungle, .key = 'A', .action = CrossroadsFindTheWay, .next = L::MainGate},
+    {.from = L::TheJungle, .key = '*', .action = CrossroadsFindTheWay, .next = L::TheJungle},
+    {.from = L::Lost, .key = 'G', .action = CrossroadsSearchParty, .next = L::MainStreet},
+    {.from = L::Lost, .key = 'S', .next = L::Jungle},
+    {.from = L::Lost, .key = 'L', .action = CrossroadsHerbs, .next = L::TheJungle},
+    {.from = L::Lost, .key = 'V', .action = ShowStatusRoute, .next = L::TheJungle},
+    {.from = L::Lost, .key = 'T', .action = CrossroadsFindTheWay, .next = L::VillageOutskirts},
+    {.from = L::Lost, .key = 'F', .action = CrossroadsFindTheWay, .next = L::CaveEntrance},
+    {.from = L::Lost, .key = 'A', .action = CrossroadsFindTheWay, .next = L::MainGate},
+    {.from = L::Lost, .key = '*', .action = CrossroadsFindTheWay, .next = L::Lost},
 };
 
 constexpr PlaceTable kCrossroads{kScreens, kRoutes};

@@ -22,10 +22,10 @@ constexpr std::string_view kDeadEndText[] = {
     "       while the path simply dead-ends into the thick of the jungle.",
 };
 constexpr MenuItem kDeadEndMenu[] = {
-    {"H", "ead towards the caverns "},
-    {"E", "nter the Jungle"},
-    {"`%V", "iew yourself"},
-    {"`@R", "eturn to the main gate"},
+    {.key = "H", .label = "ead towards the caverns "},
+    {.key = "E", .label = "nter the Jungle"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to the main gate"},
 };
 
 constexpr std::string_view kDeadEndLostText[] = {
@@ -34,10 +34,10 @@ constexpr std::string_view kDeadEndLostText[] = {
     "       jungle path that dead-ends not far from the main gate.",
 };
 constexpr MenuItem kDeadEndLostMenu[] = {
-    {"H", "ead towards the coast"},
-    {"E", "nter the Jungle"},
-    {"`%V", "iew yourself"},
-    {"`@R", "eturn to the main gate"},
+    {.key = "H", .label = "ead towards the coast"},
+    {.key = "E", .label = "nter the Jungle"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to the main gate"},
 };
 
 constexpr std::string_view kCaveText[] = {
@@ -51,22 +51,28 @@ constexpr std::string_view kCaveLostText[] = {
     "       caverns, where a dark opening gapes at the foot of the cliffs.",
 };
 constexpr MenuItem kCaveMenu[] = {
-    {"F", "ollow the coastline to Ridev Iverid Eduroro ship"},
-    {"E", "xplore the caverns"},
-    {"B", "ury your treasure"},
-    {"D", "ig up your treasure"},
-    {"S", "it down on the beach and bandage your wounds"},
-    {"`%V", "iew Yourself"},
-    {"`@R", "eturn to the jungle path"},
+    {.key = "F", .label = "ollow the coastline to Ridev Iverid Eduroro ship"},
+    {.key = "E", .label = "xplore the caverns"},
+    {.key = "B", .label = "ury your treasure"},
+    {.key = "D", .label = "ig up your treasure"},
+    {.key = "S", .label = "it down on the beach and bandage your wounds"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@R", .label = "eturn to the jungle path"},
 };
 
 constexpr LocationScreen kScreens[] = {
-    {L::DeadEndPath, "DEAD END PATH", "=|", 6, 10, kDeadEndText, kPathLeadIn, 2, 2, kDeadEndMenu},
-    {L::DeadEndPathLost, "DEAD END PATH", "=|", 6, 10, kDeadEndLostText, kPathLeadIn, 2, 2,
-     kDeadEndLostMenu},
-    {L::CaveEntrance, "CAVERN ENTRANCE", "#|", 15, 11, kCaveText, kPathLeadIn, 11, 3, kCaveMenu},
-    {L::CaveEntranceLost, "CAVERN ENTRANCE", "#|", 15, 11, kCaveLostText, kPathLeadIn, 11, 3,
-     kCaveMenu},
+    {.where = L::DeadEndPath, .title = "DEAD END PATH", .motif = "=|", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kDeadEndText, .leadIn = kPathLeadIn,
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kDeadEndMenu},
+    {.where = L::DeadEndPathLost, .title = "DEAD END PATH", .motif = "=|", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kDeadEndLostText, .leadIn = kPathLeadIn,
+     .leadInColour = Colour::Green, .labelColour = Colour::Green, .menu = kDeadEndLostMenu},
+    {.where = L::CaveEntrance, .title = "CAVERN ENTRANCE", .motif = "#|", .dividerColour = Colour::White,
+     .textColour = Colour::LightCyan, .narrative = kCaveText, .leadIn = kPathLeadIn,
+     .leadInColour = Colour::LightCyan, .labelColour = Colour::Cyan, .menu = kCaveMenu},
+    {.where = L::CaveEntranceLost, .title = "CAVERN ENTRANCE", .motif = "#|", .dividerColour = Colour::White,
+     .textColour = Colour::LightCyan, .narrative = kCaveLostText, .leadIn = kPathLeadIn,
+     .leadInColour = Colour::LightCyan, .labelColour = Colour::Cyan, .menu = kCaveMenu},
 };
 
 Place PathsFirstAid(Visit& v, Place next) {
@@ -77,30 +83,30 @@ Place PathsFirstAid(Visit& v, Place next) {
 // The cavern entrance sends a confused explorer back to town with any key
 // it has no row for; its lost form does not.
 constexpr Route kRoutes[] = {
-    {L::DeadEndPath, 'H', nullptr, L::CaveEntrance},
-    {L::DeadEndPath, 'E', nullptr, L::TheJungle},
-    {L::DeadEndPath, 'V', ShowStatusRoute, L::DeadEndPath},
-    {L::DeadEndPath, 'R', nullptr, L::MainGate},
-    {L::DeadEndPathLost, 'H', nullptr, L::CaveEntrance},
-    {L::DeadEndPathLost, 'E', nullptr, L::TheJungle},
-    {L::DeadEndPathLost, 'V', ShowStatusRoute, L::DeadEndPathLost},
-    {L::DeadEndPathLost, 'R', nullptr, L::MainGate},
+    {.from = L::DeadEndPath, .key = 'H', .next = L::CaveEntrance},
+    {.from = L::DeadEndPath, .key = 'E', .next = L::TheJungle},
+    {.from = L::DeadEndPath, .key = 'V', .action = ShowStatusRoute, .next = L::DeadEndPath},
+    {.from = L::DeadEndPath, .key = 'R', .next = L::MainGate},
+    {.from = L::DeadEndPathLost, .key = 'H', .next = L::CaveEntrance},
+    {.from = L::DeadEndPathLost, .key = 'E', .next = L::TheJungle},
+    {.from = L::DeadEndPathLost, .key = 'V', .action = ShowStatusRoute, .next = L::DeadEndPathLost},
+    {.from = L::DeadEndPathLost, .key = 'R', .next = L::MainGate},
 
-    {L::CaveEntrance, 'F', nullptr, L::ZavuredShip},
-    {L::CaveEntrance, 'E', nullptr, L::Caverns},
-    {L::CaveEntrance, 'B', BuryGoldRoute, L::CaveEntrance},
-    {L::CaveEntrance, 'D', DigUpGoldRoute, L::CaveEntrance},
-    {L::CaveEntrance, 'S', PathsFirstAid, L::CaveEntrance},
-    {L::CaveEntrance, 'V', ShowStatusRoute, L::CaveEntrance},
-    {L::CaveEntrance, 'R', nullptr, L::DeadEndPathLost},
-    {L::CaveEntrance, '*', nullptr, L::MainStreet},
-    {L::CaveEntranceLost, 'F', nullptr, L::ZavuredShip},
-    {L::CaveEntranceLost, 'E', nullptr, L::Caverns},
-    {L::CaveEntranceLost, 'B', BuryGoldRoute, L::CaveEntranceLost},
-    {L::CaveEntranceLost, 'D', DigUpGoldRoute, L::CaveEntranceLost},
-    {L::CaveEntranceLost, 'S', PathsFirstAid, L::CaveEntranceLost},
-    {L::CaveEntranceLost, 'V', ShowStatusRoute, L::CaveEntranceLost},
-    {L::CaveEntranceLost, 'R', nullptr, L::DeadEndPathLost},
+    {.from = L::CaveEntrance, .key = 'F', .next = L::ZavuredShip},
+    {.from = L::CaveEntrance, .key = 'E', .next = L::Caverns},
+    {.from = L::CaveEntrance, .key = 'B', .action = BuryGoldRoute, .next = L::CaveEntrance},
+    {.from = L::CaveEntrance, .key = 'D', .action = DigUpGoldRoute, .next = L::CaveEntrance},
+    {.from = L::CaveEntrance, .key = 'S', .action = PathsFirstAid, .next = L::CaveEntrance},
+    {.from = L::CaveEntrance, .key = 'V', .action = ShowStatusRoute, .next = L::CaveEntrance},
+    {.from = L::CaveEntrance, .key = 'R', .next = L::DeadEndPathLost},
+    {.from = L::CaveEntrance, .key = '*', .next = L::MainStreet},
+    {.from = L::CaveEntranceLost, .key = 'F', .next = L::ZavuredShip},
+    {.from = L::CaveEntranceLost, .key = 'E', .next = L::Caverns},
+    {.from = L::CaveEntranceLost, .key = 'B', .action = BuryGoldRoute, .next = L::CaveEntranceLost},
+    {.from = L::CaveEntranceLost, .key = 'D', .action = DigUpGoldRoute, .next = L::CaveEntranceLost},
+    {.from = L::CaveEntranceLost, .key = 'S', .action = PathsFirstAid, .next = L::CaveEntranceLost},
+    {.from = L::CaveEntranceLost, .key = 'V', .action = ShowStatusRoute, .next = L::CaveEntranceLost},
+    {.from = L::CaveEntranceLost, .key = 'R', .next = L::DeadEndPathLost},
 };
 
 constexpr PlaceTable kPaths{kScreens, kRoutes};

@@ -38,10 +38,10 @@ constexpr std::string_view kOutskirtsLostText[] = {
     "       ended up at the outskirts of the native village.",
 };
 constexpr MenuItem kOutskirtsMenu[] = {
-    {"E", "nter the village"},
-    {"S", "neak into the village"},
-    {"`%V", "iew yourself"},
-    {"`@R", "eturn to the Jungle"},
+    {.key = "E", .label = "nter the village"},
+    {.key = "S", .label = "neak into the village"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to the Jungle"},
 };
 
 constexpr std::string_view kVillageText[] = {
@@ -51,12 +51,12 @@ constexpr std::string_view kVillageText[] = {
     "       Their customs are savage, but for now they leave you in peace.",
 };
 constexpr MenuItem kVillageMenu[] = {
-    {"A", "sk to see Chief Whoopom"},
-    {"S", "ee the Witch Doctor"},
-    {"T", "rain with Hoomba"},
-    {"H", "ead towards the native fire circle"},
-    {"`%V", "iew Yourself"},
-    {"`@R", "eturn to the Jungle"},
+    {.key = "A", .label = "sk to see Chief Whoopom"},
+    {.key = "S", .label = "ee the Witch Doctor"},
+    {.key = "T", .label = "rain with Hoomba"},
+    {.key = "H", .label = "ead towards the native fire circle"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@R", .label = "eturn to the Jungle"},
 };
 
 constexpr std::string_view kFireCircleText[] = {
@@ -65,9 +65,9 @@ constexpr std::string_view kFireCircleText[] = {
     "       behind them and listen to every word.",
 };
 constexpr MenuItem kFireCircleMenu[] = {
-    {"L", "isten to the conversation"},
-    {"A", "dd to the conversation"},
-    {"`@R", "eturn to the village"},
+    {.key = "L", .label = "isten to the conversation"},
+    {.key = "A", .label = "dd to the conversation"},
+    {.key = "`@R", .label = "eturn to the village"},
 };
 
 constexpr std::string_view kChiefsHutText[] = {
@@ -76,12 +76,12 @@ constexpr std::string_view kChiefsHutText[] = {
     "       and strange statues of the island's gods watch from the shadows.",
 };
 constexpr MenuItem kChiefsHutMenu[] = {
-    {"S", "peak with Chief Woopom"},
-    {"T", "rade items with Chief Woopom"},
-    {"P", "lay Chief Woopoms favorite game"},
-    {"J", "oin Chief Woopom in a smoke"},
-    {"`%V", "iew yourself"},
-    {"`@R", "eturn to the Village"},
+    {.key = "S", .label = "peak with Chief Woopom"},
+    {.key = "T", .label = "rade items with Chief Woopom"},
+    {.key = "P", .label = "lay Chief Woopoms favorite game"},
+    {.key = "J", .label = "oin Chief Woopom in a smoke"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@R", .label = "eturn to the Village"},
 };
 
 // The chief sees only explorers who have made a name for themselves.
@@ -106,10 +106,10 @@ constexpr std::string_view kHoombaText[] = {
     "       I will train you for a price of 100 g.p.",
 };
 constexpr MenuItem kHoombaMenu[] = {
-    {"W", "ork on Defence skills"},
-    {"P", "ractice Attack skills"},
-    {"`%V", "iew Yourself"},
-    {"`@R", "eturn to the village"},
+    {.key = "W", .label = "ork on Defence skills"},
+    {.key = "P", .label = "ractice Attack skills"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@R", .label = "eturn to the village"},
 };
 
 constexpr std::string_view kWitchDoctorText[] = {
@@ -119,10 +119,10 @@ constexpr std::string_view kWitchDoctorText[] = {
     "       and the witch doctor stirs it slowly with a long bone.",
 };
 constexpr MenuItem kWitchDoctorMenu[] = {
-    {"H", "ealing (1000 g.p.)"},
-    {"D", "rink todays concoction (100 g.p.)"},
-    {"`%V", "iew Yourself"},
-    {"`@R", "eturn to the village"},
+    {.key = "H", .label = "ealing (1000 g.p.)"},
+    {.key = "D", .label = "rink todays concoction (100 g.p.)"},
+    {.key = "`%V", .label = "iew Yourself"},
+    {.key = "`@R", .label = "eturn to the village"},
 };
 
 // The villagers greet the player by handle before the screen's own lines.
@@ -174,20 +174,33 @@ char VillageHoombaGuard(Visit& v, const LocationScreen&) {
 }
 
 constexpr LocationScreen kScreens[] = {
-    {L::VillageOutskirts, "OUTSKIRTS OF NATIVE VILLAGE", "=|", 6, 10, kOutskirtsText, kPathLeadIn,
-     2, 2, kOutskirtsMenu},
-    {L::VillageOutskirtsLost, "OUTSKIRTS OF NATIVE VILLAGE", "=|", 6, 10, kOutskirtsLostText,
-     kPathLeadIn, 2, 2, kOutskirtsMenu},
-    {L::NativeVillage, "NATIVE VILLAGE", "||", 6, 10, kVillageText, kVillageLeadIn, 10, 2,
-     kVillageMenu},
-    {L::FireCircle, "NATIVE VILLAGE", "||", 6, 10, kFireCircleText, kVillageLeadIn, 10, 2,
-     kFireCircleMenu},
-    {L::ChiefsHut, "CHIEF WOOPOM", "=+", 6, 10, kChiefsHutText, kVillageLeadIn, 10, 2,
-     kChiefsHutMenu, nullptr, VillageChiefsGuard},
-    {L::Hoomba, "HOOMBA", "||", 6, 10, kHoombaText, "       What shall I train you in?", 10, 2,
-     kHoombaMenu, VillageHoombaDraw, VillageHoombaGuard},
-    {L::WitchDoctor, "WITCH DOCTOR", "||", 6, 10, kWitchDoctorText,
-     "       What can I help you with?", 10, 2, kWitchDoctorMenu, VillageWitchDoctorDraw},
+    {.where = L::VillageOutskirts, .title = "OUTSKIRTS OF NATIVE VILLAGE", .motif = "=|",
+     .dividerColour = Colour::Brown, .textColour = Colour::LightGreen, .narrative = kOutskirtsText,
+     .leadIn = kPathLeadIn, .leadInColour = Colour::Green, .labelColour = Colour::Green,
+     .menu = kOutskirtsMenu},
+    {.where = L::VillageOutskirtsLost, .title = "OUTSKIRTS OF NATIVE VILLAGE", .motif = "=|",
+     .dividerColour = Colour::Brown, .textColour = Colour::LightGreen, .narrative = kOutskirtsLostText,
+     .leadIn = kPathLeadIn, .leadInColour = Colour::Green, .labelColour = Colour::Green,
+     .menu = kOutskirtsMenu},
+    {.where = L::NativeVillage, .title = "NATIVE VILLAGE", .motif = "||", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kVillageText, .leadIn = kVillageLeadIn,
+     .leadInColour = Colour::LightGreen, .labelColour = Colour::Green, .menu = kVillageMenu},
+    {.where = L::FireCircle, .title = "NATIVE VILLAGE", .motif = "||", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kFireCircleText, .leadIn = kVillageLeadIn,
+     .leadInColour = Colour::LightGreen, .labelColour = Colour::Green, .menu = kFireCircleMenu},
+    {.where = L::ChiefsHut, .title = "CHIEF WOOPOM", .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kChiefsHutText, .leadIn = kVillageLeadIn,
+     .leadInColour = Colour::LightGreen, .labelColour = Colour::Green, .menu = kChiefsHutMenu,
+     .guard = VillageChiefsGuard},
+    {.where = L::Hoomba, .title = "HOOMBA", .motif = "||", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kHoombaText,
+     .leadIn = "       What shall I train you in?", .leadInColour = Colour::LightGreen,
+     .labelColour = Colour::Green, .menu = kHoombaMenu, .draw = VillageHoombaDraw,
+     .guard = VillageHoombaGuard},
+    {.where = L::WitchDoctor, .title = "WITCH DOCTOR", .motif = "||", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightGreen, .narrative = kWitchDoctorText,
+     .leadIn = "       What can I help you with?", .leadInColour = Colour::LightGreen,
+     .labelColour = Colour::Green, .menu = kWitchDoctorMenu, .draw = VillageWitchDoctorDraw},
 };
 
 // Both village refusals: the "NATIVE VILLAGE" header, the village divider and
@@ -363,45 +376,45 @@ Place VillageDrink(Visit& v, Place next) {
 }
 
 constexpr Route kRoutes[] = {
-    {L::VillageOutskirts, 'E', VillageEnter, L::NativeVillage},
-    {L::VillageOutskirts, 'S', VillageSneak, L::NativeVillage},
-    {L::VillageOutskirts, 'V', ShowStatusRoute, L::VillageOutskirts},
-    {L::VillageOutskirts, 'R', nullptr, L::TheJungle},
-    {L::VillageOutskirtsLost, 'E', VillageEnter, L::NativeVillage},
-    {L::VillageOutskirtsLost, 'S', VillageSneak, L::NativeVillage},
-    {L::VillageOutskirtsLost, 'V', ShowStatusRoute, L::VillageOutskirtsLost},
-    {L::VillageOutskirtsLost, 'R', nullptr, L::TheJungle},
+    {.from = L::VillageOutskirts, .key = 'E', .action = VillageEnter, .next = L::NativeVillage},
+    {.from = L::VillageOutskirts, .key = 'S', .action = VillageSneak, .next = L::NativeVillage},
+    {.from = L::VillageOutskirts, .key = 'V', .action = ShowStatusRoute, .next = L::VillageOutskirts},
+    {.from = L::VillageOutskirts, .key = 'R', .next = L::TheJungle},
+    {.from = L::VillageOutskirtsLost, .key = 'E', .action = VillageEnter, .next = L::NativeVillage},
+    {.from = L::VillageOutskirtsLost, .key = 'S', .action = VillageSneak, .next = L::NativeVillage},
+    {.from = L::VillageOutskirtsLost, .key = 'V', .action = ShowStatusRoute, .next = L::VillageOutskirtsLost},
+    {.from = L::VillageOutskirtsLost, .key = 'R', .next = L::TheJungle},
 
-    {L::NativeVillage, 'A', nullptr, L::ChiefsHut},
-    {L::NativeVillage, 'S', nullptr, L::WitchDoctor},
-    {L::NativeVillage, 'T', nullptr, L::Hoomba},
-    {L::NativeVillage, 'H', nullptr, L::FireCircle},
-    {L::NativeVillage, 'V', ShowStatusRoute, L::NativeVillage},
-    {L::NativeVillage, 'R', nullptr, L::TheJungle},
+    {.from = L::NativeVillage, .key = 'A', .next = L::ChiefsHut},
+    {.from = L::NativeVillage, .key = 'S', .next = L::WitchDoctor},
+    {.from = L::NativeVillage, .key = 'T', .next = L::Hoomba},
+    {.from = L::NativeVillage, .key = 'H', .next = L::FireCircle},
+    {.from = L::NativeVillage, .key = 'V', .action = ShowStatusRoute, .next = L::NativeVillage},
+    {.from = L::NativeVillage, .key = 'R', .next = L::TheJungle},
 
-    {L::FireCircle, 'L', VillageFireCircleListen, L::FireCircle},
-    {L::FireCircle, 'A', VillageFireCircleAdd, L::FireCircle},
-    {L::FireCircle, 'R', nullptr, L::NativeVillage},
+    {.from = L::FireCircle, .key = 'L', .action = VillageFireCircleListen, .next = L::FireCircle},
+    {.from = L::FireCircle, .key = 'A', .action = VillageFireCircleAdd, .next = L::FireCircle},
+    {.from = L::FireCircle, .key = 'R', .next = L::NativeVillage},
 
-    {L::ChiefsHut, 'S', Enter<ChiefQuestions>, L::ChiefsHut},
-    {L::ChiefsHut, 'T', Enter<ChiefsChest>, L::ChiefsHut},
-    {L::ChiefsHut, 'P', Enter<ChiefsGame>, L::ChiefsHut},
-    {L::ChiefsHut, 'J', Enter<ChiefsPipe>, L::ChiefsHut},
-    {L::ChiefsHut, 'V', ShowStatusRoute, L::ChiefsHut},
-    {L::ChiefsHut, 'R', nullptr, L::NativeVillage},
+    {.from = L::ChiefsHut, .key = 'S', .action = Enter<ChiefQuestions>, .next = L::ChiefsHut},
+    {.from = L::ChiefsHut, .key = 'T', .action = Enter<ChiefsChest>, .next = L::ChiefsHut},
+    {.from = L::ChiefsHut, .key = 'P', .action = Enter<ChiefsGame>, .next = L::ChiefsHut},
+    {.from = L::ChiefsHut, .key = 'J', .action = Enter<ChiefsPipe>, .next = L::ChiefsHut},
+    {.from = L::ChiefsHut, .key = 'V', .action = ShowStatusRoute, .next = L::ChiefsHut},
+    {.from = L::ChiefsHut, .key = 'R', .next = L::NativeVillage},
 
     // Hoomba's screen comes back until W, P or R; any of them leads to the
     // village.
-    {L::Hoomba, 'W', VillageTrainDefence, L::NativeVillage},
-    {L::Hoomba, 'P', VillageTrainAttack, L::NativeVillage},
-    {L::Hoomba, 'V', ShowStatusRoute, L::Hoomba},
-    {L::Hoomba, 'R', nullptr, L::NativeVillage},
+    {.from = L::Hoomba, .key = 'W', .action = VillageTrainDefence, .next = L::NativeVillage},
+    {.from = L::Hoomba, .key = 'P', .action = VillageTrainAttack, .next = L::NativeVillage},
+    {.from = L::Hoomba, .key = 'V', .action = ShowStatusRoute, .next = L::Hoomba},
+    {.from = L::Hoomba, .key = 'R', .next = L::NativeVillage},
 
     // The witch doctor's comes back until R, or until the player cannot pay.
-    {L::WitchDoctor, 'H', VillageHeal, L::WitchDoctor},
-    {L::WitchDoctor, 'D', VillageDrink, L::WitchDoctor},
-    {L::WitchDoctor, 'V', ShowStatusRoute, L::WitchDoctor},
-    {L::WitchDoctor, 'R', nullptr, L::NativeVillage},
+    {.from = L::WitchDoctor, .key = 'H', .action = VillageHeal, .next = L::WitchDoctor},
+    {.from = L::WitchDoctor, .key = 'D', .action = VillageDrink, .next = L::WitchDoctor},
+    {.from = L::WitchDoctor, .key = 'V', .action = ShowStatusRoute, .next = L::WitchDoctor},
+    {.from = L::WitchDoctor, .key = 'R', .next = L::NativeVillage},
 };
 
 constexpr PlaceTable kVillage{kScreens, kRoutes};

@@ -38,16 +38,16 @@ const WildLook kCavernsLook{
      "       island and Ridev Iverid Eduroro only rations so much a day."}}};
 
 constexpr MenuItem kJungleMenu[] = {
-    {"E", "xplore deeper into the Jungle"},
-    {"L", "ook for healing herbs"},
-    {"`%V", "iew yourself"},
-    {"`@S", "top exploring for now"},
+    {.key = "E", .label = "xplore deeper into the Jungle"},
+    {.key = "L", .label = "ook for healing herbs"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@S", .label = "top exploring for now"},
 };
 constexpr MenuItem kCavernsMenu[] = {
-    {"E", "xplore deeper into the caverns"},
-    {"L", "ook for healing mushrooms"},
-    {"`%V", "iew yourself"},
-    {"`@S", "top exploring for now"},
+    {.key = "E", .label = "xplore deeper into the caverns"},
+    {.key = "L", .label = "ook for healing mushrooms"},
+    {.key = "`%V", .label = "iew yourself"},
+    {.key = "`@S", .label = "top exploring for now"},
 };
 
 void WildRow(Visit& v, const WildLook& look, std::string_view key, std::string_view label) {
@@ -90,8 +90,12 @@ namespace L = Location;
 
 // The fight screens have their own look; only their keys are data here.
 constexpr LocationScreen kScreens[] = {
-    {L::Jungle, "JUNGLE", "||", 6, 2, {}, {}, 2, 2, kJungleMenu, WildJungleDraw},
-    {L::Caverns, "CAVERNS", "||", 7, 3, {}, {}, 3, 3, kCavernsMenu, WildCavernsDraw},
+    {.where = L::Jungle, .title = "JUNGLE", .motif = "||", .dividerColour = Colour::Brown,
+     .textColour = Colour::Green, .narrative = {}, .leadIn = {}, .leadInColour = Colour::Green,
+     .labelColour = Colour::Green, .menu = kJungleMenu, .draw = WildJungleDraw},
+    {.where = L::Caverns, .title = "CAVERNS", .motif = "||", .dividerColour = Colour::LightGrey,
+     .textColour = Colour::Cyan, .narrative = {}, .leadIn = {}, .leadInColour = Colour::Cyan,
+     .labelColour = Colour::Cyan, .menu = kCavernsMenu, .draw = WildCavernsDraw},
 };
 
 Place WildJungleExplore(Visit& v, Place next) {
@@ -112,14 +116,14 @@ Place WildMushrooms(Visit& v, Place next) {
 }
 
 constexpr Route kRoutes[] = {
-    {L::Jungle, 'E', WildJungleExplore, L::Jungle},
-    {L::Jungle, 'L', WildHerbs, L::Jungle},
-    {L::Jungle, 'V', ShowStatusRoute, L::Jungle},
-    {L::Jungle, 'S', nullptr, L::TheJungle},
-    {L::Caverns, 'E', WildCavernExplore, L::Caverns},
-    {L::Caverns, 'L', WildMushrooms, L::Caverns},
-    {L::Caverns, 'V', ShowStatusRoute, L::Caverns},
-    {L::Caverns, 'S', nullptr, L::CaveEntrance},
+    {.from = L::Jungle, .key = 'E', .action = WildJungleExplore, .next = L::Jungle},
+    {.from = L::Jungle, .key = 'L', .action = WildHerbs, .next = L::Jungle},
+    {.from = L::Jungle, .key = 'V', .action = ShowStatusRoute, .next = L::Jungle},
+    {.from = L::Jungle, .key = 'S', .next = L::TheJungle},
+    {.from = L::Caverns, .key = 'E', .action = WildCavernExplore, .next = L::Caverns},
+    {.from = L::Caverns, .key = 'L', .action = WildMushrooms, .next = L::Caverns},
+    {.from = L::Caverns, .key = 'V', .action = ShowStatusRoute, .next = L::Caverns},
+    {.from = L::Caverns, .key = 'S', .next = L::CaveEntrance},
 };
 
 constexpr PlaceTable kWild{kScreens, kRoutes};

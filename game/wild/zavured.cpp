@@ -28,10 +28,10 @@ constexpr std::string_view kHouseFrontText[] = {
     "       is the home of Ridev Iverid Eduroro, master of the island.",
 };
 constexpr MenuItem kHouseFrontMenu[] = {
-    {"K", "nock on the front door"},
-    {"O", "pen the door and walk in"},
-    {"G", "o around back to look around"},
-    {"`@R", "eturn to town"},
+    {.key = "K", .label = "nock on the front door"},
+    {.key = "O", .label = "pen the door and walk in"},
+    {.key = "G", .label = "o around back to look around"},
+    {.key = "`@R", .label = "eturn to town"},
 };
 
 constexpr std::string_view kHouseBackText[] = {
@@ -40,10 +40,10 @@ constexpr std::string_view kHouseBackText[] = {
     "       hinges are rusted and the wood is half rotten.",
 };
 constexpr MenuItem kHouseBackMenu[] = {
-    {"B", "reak into Ridev Iverid Eduroro House"},
-    {"F", "ollow Path into the dense Jungle"},
-    {"W", "alk down path towards the coast"},
-    {"`@R", "eturn to the front of the House"},
+    {.key = "B", .label = "reak into Ridev Iverid Eduroro House"},
+    {.key = "F", .label = "ollow Path into the dense Jungle"},
+    {.key = "W", .label = "alk down path towards the coast"},
+    {.key = "`@R", .label = "eturn to the front of the House"},
 };
 
 constexpr std::string_view kShipText[] = {
@@ -52,17 +52,23 @@ constexpr std::string_view kShipText[] = {
     "       and her crew swarming over the rigging.",
 };
 constexpr MenuItem kShipMenu[] = {
-    {"F", "ollow path down coastline"},
-    {"T", "ake Ridev Iverid Eduroro ship out for a spin"},
-    {"`@R", "eturn to Ridev Iverid Eduroro House"},
+    {.key = "F", .label = "ollow path down coastline"},
+    {.key = "T", .label = "ake Ridev Iverid Eduroro ship out for a spin"},
+    {.key = "`@R", .label = "eturn to Ridev Iverid Eduroro House"},
 };
 
 constexpr LocationScreen kScreens[] = {
-    {L::ZavuredHouseFront, kHouseTitle, "=+", 6, 14, kHouseFrontText,
-     "       You stand at the front door and decide to: ", 2, 2, kHouseFrontMenu},
-    {L::ZavuredHouseBack, kHouseTitle, "=+", 6, 14, kHouseBackText,
-     "       No one is around.  You decide to", 2, 2, kHouseBackMenu},
-    {L::ZavuredShip, "SHIP", "=+", 6, 11, kShipText, "       You decide to", 11, 3, kShipMenu},
+    {.where = L::ZavuredHouseFront, .title = kHouseTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kHouseFrontText,
+     .leadIn = "       You stand at the front door and decide to: ", .leadInColour = Colour::Green,
+     .labelColour = Colour::Green, .menu = kHouseFrontMenu},
+    {.where = L::ZavuredHouseBack, .title = kHouseTitle, .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::Yellow, .narrative = kHouseBackText,
+     .leadIn = "       No one is around.  You decide to", .leadInColour = Colour::Green,
+     .labelColour = Colour::Green, .menu = kHouseBackMenu},
+    {.where = L::ZavuredShip, .title = "SHIP", .motif = "=+", .dividerColour = Colour::Brown,
+     .textColour = Colour::LightCyan, .narrative = kShipText, .leadIn = "       You decide to",
+     .leadInColour = Colour::LightCyan, .labelColour = Colour::Cyan, .menu = kShipMenu},
 };
 
 void ZavuredScreen(Visit& v) {
@@ -107,9 +113,9 @@ void ZavuredKnockDraw(Visit& v) {
 }
 
 constexpr MenuItem kKnockRows[] = {
-    {"H", "elp me Mrs. Zavured! I am injured", ZavuredHelp, true},
-    {"A", "sk to come in", ZavuredAskIn, true},
-    {"L", "eave", nullptr, true},
+    {.key = "H", .label = "elp me Mrs. Zavured! I am injured", .handler = ZavuredHelp, .leaves = true},
+    {.key = "A", .label = "sk to come in", .handler = ZavuredAskIn, .leaves = true},
+    {.key = "L", .label = "eave", .leaves = true},
 };
 constexpr Menu kKnockMenu{.draw = ZavuredKnockDraw, .rows = kKnockRows};
 
@@ -157,8 +163,8 @@ char ZavuredBackDoorPrompt(Visit& v) {
 }
 
 constexpr MenuItem kBackDoorRows[] = {
-    {"B", "reak down the door", ZavuredBreakIn, true},
-    {"G", "o back the way you came", nullptr, true},
+    {.key = "B", .label = "reak down the door", .handler = ZavuredBreakIn, .leaves = true},
+    {.key = "G", .label = "o back the way you came", .leaves = true},
 };
 constexpr Menu kBackDoorMenu{.draw = ZavuredBackDoorDraw, .rows = kBackDoorRows,
                              .prompt = ZavuredBackDoorPrompt};
@@ -179,19 +185,19 @@ Place ZavuredShipForASpin(Visit& v, Place next) {
 }
 
 constexpr Route kRoutes[] = {
-    {L::ZavuredHouseFront, 'K', Enter<ZavuredKnock>, L::ZavuredHouseFront},
-    {L::ZavuredHouseFront, 'O', Enter<ZavuredWalkIn>, L::ZavuredHouseFront},
-    {L::ZavuredHouseFront, 'G', nullptr, L::ZavuredHouseBack},
-    {L::ZavuredHouseFront, 'R', nullptr, L::MainStreet},
+    {.from = L::ZavuredHouseFront, .key = 'K', .action = Enter<ZavuredKnock>, .next = L::ZavuredHouseFront},
+    {.from = L::ZavuredHouseFront, .key = 'O', .action = Enter<ZavuredWalkIn>, .next = L::ZavuredHouseFront},
+    {.from = L::ZavuredHouseFront, .key = 'G', .next = L::ZavuredHouseBack},
+    {.from = L::ZavuredHouseFront, .key = 'R', .next = L::MainStreet},
     // The back door's screen comes back until B or G; after B the visit
     // ends through the slain screen.
-    {L::ZavuredHouseBack, 'B', Enter<ZavuredBackDoor>, L::ZavuredHouseFront},
-    {L::ZavuredHouseBack, 'F', ZavuredJunglePath, L::ChiefsHut},
-    {L::ZavuredHouseBack, 'W', nullptr, L::ZavuredShip},
-    {L::ZavuredHouseBack, 'R', nullptr, L::ZavuredHouseFront},
-    {L::ZavuredShip, 'F', nullptr, L::CaveEntrance},
-    {L::ZavuredShip, 'T', ZavuredShipForASpin, L::ZavuredShip},
-    {L::ZavuredShip, 'R', nullptr, L::ZavuredHouseBack},
+    {.from = L::ZavuredHouseBack, .key = 'B', .action = Enter<ZavuredBackDoor>, .next = L::ZavuredHouseFront},
+    {.from = L::ZavuredHouseBack, .key = 'F', .action = ZavuredJunglePath, .next = L::ChiefsHut},
+    {.from = L::ZavuredHouseBack, .key = 'W', .next = L::ZavuredShip},
+    {.from = L::ZavuredHouseBack, .key = 'R', .next = L::ZavuredHouseFront},
+    {.from = L::ZavuredShip, .key = 'F', .next = L::CaveEntrance},
+    {.from = L::ZavuredShip, .key = 'T', .action = ZavuredShipForASpin, .next = L::ZavuredShip},
+    {.from = L::ZavuredShip, .key = 'R', .next = L::ZavuredHouseBack},
 };
 
 constexpr PlaceTable kZavured{kScreens, kRoutes};
