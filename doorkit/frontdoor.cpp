@@ -17,6 +17,10 @@
 // (IDLEMINUTES) holds at the prompts as in the game, and the visit's time
 // (LISTENMINUTES) counts from the connection.
 //
+// SSHPORT and WEBPORT add the SSH and web doors: a gate program accepts
+// those callers and hands each over as a telnet call on a socketpair, with
+// the caller's address (gatecall.cpp); from there it is a call like any.
+//
 // SIGTERM, SIGINT or SIGHUP to the listener closes the socket and hangs up
 // every caller (SIGHUP to each of its own children): each visit saves and
 // ends as on a dropped carrier.
@@ -49,6 +53,9 @@ constexpr int kFrontPasswordLength = 40;
 constexpr size_t kFrontPasswordMinimum = 6;
 constexpr int kFrontTries = 3;
 constexpr int kFrontNegotiateMs = 400;
+// A gate answers the negotiation for certain once its caller's channel is
+// open, the SSH handshake done: it is waited for up to the log-on limit.
+constexpr int kFrontGateLogonSeconds = 60;
 constexpr size_t kFrontClosingMost = 64;
 constexpr int64_t kFrontClosingMs = 2000;
 constexpr int kFrontStopSeconds = 10;
@@ -82,11 +89,11 @@ std::string FrontPeer(const sockaddr_storage& peer) {
 // The opening negotiation, answered by the client within a moment; the
 // caller's window size arrives with it.  Bounded in time and bytes: a
 // client that floods or says nothing costs this short wait only.
-TelnetState FrontNegotiate(int fd) {
+TelnetState FrontNegotiate(int fd, int waitMs) {
   TelnetState state;
   std::string offer = TelnetFrontDoorOffer(state);
   (void)::send(fd, offer.data(), offer.size(), MSG_NOSIGNAL);
-  const int64_t end = FrontNowMs() + kFrontNegotiateMs;
+  const int64_t end = FrontNowMs() + waitMs;
   size_t taken = 0;
   // Done once the client has given its size or refused to (WONT NAWS).
   while (state.height == 0 && state.theirs[31] && taken < 4096) {
@@ -292,7 +299,7 @@ bool FrontCheckPassword(Door& door, const std::string& path, const std::string& 
 
 // Everything of one caller, in the caller's own process.  Returns the
 // process status.
-int FrontCaller(int fd, int node, DoorSettings settings, const FrontDoorVisit& visit) {
+int FrontCaller(int fd, int node, DoorSettings settings, const FrontDoorVisit& visit, int negotiateMs) {
   RenewEndSignals();
   // The listener's standard input and output are the sysop's (a terminal
   // or a log) and shared by every node: no visit reads the one or mirrors
@@ -306,7 +313,7 @@ int FrontCaller(int fd, int node, DoorSettings settings, const FrontDoorVisit& v
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-  TelnetState window = FrontNegotiate(fd);
+  TelnetState window = FrontNegotiate(fd, negotiateMs);
 
   std::string first, last;
   try {
@@ -528,6 +535,12 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
                                       : shown.replace(portAt, 6, ":");
   FrontSay("Gullwrack front door listening on " + shown + " for up to " +
            std::to_string(nodes) + " caller" + (nodes == 1 ? "" : "s"));
+  std::vector<GateDoor> gates;
+  if (!StartGates(settings, kFrontGateLogonSeconds, gates, error)) {
+    std::fprintf(stderr, "ERROR: %s\n", error.c_str());
+    ::close(listener);
+    return 1;
+  }
 
   std::vector<pid_t> nodePids(static_cast<size_t>(nodes) + 1, 0);   // index: node; 0 free
   std::vector<FrontClosing> closing;
@@ -549,14 +562,25 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
   };
 
   while (!EndSignalRaised()) {
-    pollfd waits[2] = {{listener, POLLIN, 0}, {EndSignalFd(), POLLIN, 0}};
-    int ready = ::poll(waits, EndSignalFd() >= 0 ? 2 : 1, 200);
+    std::vector<pollfd> waits = {{listener, POLLIN, 0}, {EndSignalFd(), POLLIN, 0}};
+    for (const GateDoor& gate : gates) waits.push_back({gate.fd, POLLIN, 0});
+    int ready = ::poll(waits.data(), waits.size(), 200);
     reap(false);
     FrontTendClosing(closing);
-    if (ready <= 0 || !(waits[0].revents & POLLIN)) continue;
+    if (ready <= 0) continue;
     sockaddr_storage peer{};
     socklen_t peerLength = sizeof peer;
-    int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+    std::string door;   // empty: telnet; else the gate's kind
+    int fd = -1;
+    errno = 0;
+    for (size_t g = 0; g < gates.size() && fd < 0; ++g) {
+      if (!(waits[2 + g].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      fd = ReceiveGateCall(gates[g], peer);
+      if (fd >= 0) door = gates[g].kind;
+    }
+    std::erase_if(gates, [](const GateDoor& gate) { return gate.fd < 0; });
+    if (fd < 0 && (waits[0].revents & POLLIN))
+      fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
     if (fd < 0) {
       // Out of descriptors: the call waits in the queue rather than the
       // listener spinning on it.
@@ -575,7 +599,9 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     if (pid == 0) {
       ::close(listener);
       for (const FrontClosing& c : closing) ::close(c.fd);
-      int status = FrontCaller(fd, static_cast<int>(node), settings, visit);
+      for (const GateDoor& gate : gates) ::close(gate.fd);
+      const int negotiateMs = door.empty() ? kFrontNegotiateMs : kFrontGateLogonSeconds * 1000;
+      int status = FrontCaller(fd, static_cast<int>(node), settings, visit, negotiateMs);
       std::fflush(nullptr);
       ::_exit(status & 0xFF);
     }
@@ -585,11 +611,12 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     }
     ::close(fd);
     nodePids[node] = pid;
-    FrontSay("node " + std::to_string(node) + ": call from " + FrontPeer(peer));
+    FrontSay("node " + std::to_string(node) + ": call from " + FrontPeer(peer) + (door.empty() ? "" : " (" + door + ")"));
   }
 
   // Stopped: no new calls, and every caller hung up as on a dropped carrier.
   ::close(listener);
+  StopGates(gates);
   for (const FrontClosing& c : closing) ::close(c.fd);
   for (pid_t pid : nodePids)
     if (pid > 0) ::kill(pid, SIGHUP);

@@ -88,6 +88,17 @@ struct DoorSettings {
   uint16_t listenMinutes = 60;                // LISTENMINUTES
   uint16_t idleMinutes = 5;                   // IDLEMINUTES: every caller's inactivity limit
   std::string listenPasswords;                // LISTENPASSWORDS
+  // The front door's SSH and browser doors, each off until its port is
+  // set (a number; 0 lets the system pick one).  SSH listens on
+  // LISTENADDRESS with the host key of SSHHOSTKEY; the web page on
+  // WEBADDRESS, loopback unless told otherwise, for a reverse proxy that
+  // adds HTTPS; WEBPROXY is that proxy's numeric address, whose
+  // X-Forwarded-For then names the caller.
+  std::string sshPort;                        // SSHPORT
+  std::string sshHostKey = "SSHHOST.KEY";     // SSHHOSTKEY
+  std::string webPort;                        // WEBPORT
+  std::string webAddress = "127.0.0.1";       // WEBADDRESS
+  std::string webProxy;                       // WEBPROXY
   // Lines the kit did not know, as (upper-cased keyword, rest of line), for the
   // game's own settings (PRIVILEGED and the like).
   // A keyword given twice is listed twice; the last one counts.
@@ -136,7 +147,7 @@ struct ControlKeyword {
 // the rest.  SERIALDEVICE, UTF8LINE and MIRROR are our own, for modern
 // systems; CELLARPASS is the game's own setting (the cellar's password);
 // the door log, the bulletins and the front door follow.
-inline constexpr std::array<ControlKeyword, 37> kControlKeywords{{
+inline constexpr std::array<ControlKeyword, 42> kControlKeywords{{
     {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
     {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
     {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
@@ -173,6 +184,11 @@ inline constexpr std::array<ControlKeyword, 37> kControlKeywords{{
     {"LISTENMINUTES", KeywordType::Number, &DoorSettings::listenMinutes, "60"},
     {"IDLEMINUTES", KeywordType::Number, &DoorSettings::idleMinutes, "5"},
     {"LISTENPASSWORDS", KeywordType::Path, &DoorSettings::listenPasswords, ""},
+    {"SSHPORT", KeywordType::Text, &DoorSettings::sshPort, ""},
+    {"SSHHOSTKEY", KeywordType::Path, &DoorSettings::sshHostKey, "SSHHOST.KEY"},
+    {"WEBPORT", KeywordType::Text, &DoorSettings::webPort, ""},
+    {"WEBADDRESS", KeywordType::Text, &DoorSettings::webAddress, "127.0.0.1"},
+    {"WEBPROXY", KeywordType::Text, &DoorSettings::webProxy, ""},
 }};
 
 // ---------------------------------------------------------------- controlfile.cpp
