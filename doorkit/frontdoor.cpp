@@ -533,14 +533,14 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
   const size_t portAt = shown.rfind(" port ");
   shown = bound.ss_family == AF_INET6 ? "[" + shown.substr(0, portAt) + "]:" + shown.substr(portAt + 6)
                                       : shown.replace(portAt, 6, ":");
-  FrontSay("Gullwrack front door listening on " + shown + " for up to " +
-           std::to_string(nodes) + " caller" + (nodes == 1 ? "" : "s"));
   std::vector<GateDoor> gates;
   if (!StartGates(settings, kFrontGateLogonSeconds, gates, error)) {
     std::fprintf(stderr, "ERROR: %s\n", error.c_str());
     ::close(listener);
     return 1;
   }
+  FrontSay("Gullwrack front door listening on " + shown + " for up to " +
+           std::to_string(nodes) + " caller" + (nodes == 1 ? "" : "s"));
 
   std::vector<pid_t> nodePids(static_cast<size_t>(nodes) + 1, 0);   // index: node; 0 free
   std::vector<FrontClosing> closing;

@@ -319,7 +319,7 @@ int SshOnBridge(socket_t, int, void* user) {
   }
   // The client closes its end once it has the channel's close: a moment
   // for that, so that it sees a clean end rather than a cut line.
-  for (int wait = 0; wait < 20 && !(ssh_get_status(c.session) & (SSH_CLOSED | SSH_CLOSED_ERROR)); ++wait) {
+  for (int wait = 0; wait < 20 && ssh_is_connected(c.session); ++wait) {
     if (ssh_event_dopoll(c.event, 100) == SSH_ERROR) break;
   }
   ssh_disconnect(c.session);

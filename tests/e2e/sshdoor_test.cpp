@@ -1,0 +1,194 @@
+// The front door's SSH door with Debian's OpenSSH client on loopback: two
+// callers at once on their own nodes, one hanging up while the other plays
+// on; the password file of the telnet callers asked inside the channel,
+// with a wrong password refused as on telnet; the host key made once, kept
+// and checked by the client after a restart; the caller's window from his
+// terminal; and no SSH or web port unless asked.
+#include "tests/e2e/gate_steps.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace e2e;
+using namespace e2e::gates;
+using testing::HasSubstr;
+using testing::Not;
+
+PlayerRoster TwoPlayers() {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  AddPlayer(r, 2, "Mary", "Read", "Mark", kToday, 2000);
+  return r;
+}
+
+testing::AssertionResult ChoosePassword(Session& caller, const std::string& name, const std::string& password) {
+  if (auto r = caller.WaitFor("Your first and last name:"); !r) return r;
+  caller.Type(name + "\r");
+  if (auto r = caller.WaitFor("Choose a password"); !r) return r;
+  caller.Type(password + "\r" + password + "\r");
+  return EnterToTheDocks(caller);
+}
+
+TEST(SshDoor, TwoCallersPlayAtOnceAndAHangUpEndsOnlyItsOwnVisit) {
+  Session door = StartGateDoor({"LISTENNODES 2", "SSHPORT 0", "LISTENPASSWORDS callers.pw"},
+                               GameFiles(TwoPlayers()));
+  ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+  const std::string port = PortAfter(door, "SSH door listening on 127.0.0.1:");
+  const std::string known = door.Dir() + "/known_hosts";
+  Session jane = Ssh(port, known);
+  ASSERT_TRUE(jane.WaitFor("Gullwrack, node 1"));
+  ASSERT_TRUE(ChoosePassword(jane, "Jane Public", "marooned"));
+  Session mary = Ssh(port, known);
+  ASSERT_TRUE(mary.WaitFor("Gullwrack, node 2"));
+  ASSERT_TRUE(ChoosePassword(mary, "Mary Read", "seashell"));
+  ASSERT_TRUE(door.WaitFor("node 2: call from 127.0.0.1 port "));
+  EXPECT_THAT(door.Screen(), HasSubstr("(ssh)"));
+
+  jane.CloseInput();
+  jane.Exit();
+  ASSERT_TRUE(door.WaitFor("node 1: free again (status 0)"));
+  ASSERT_TRUE(DocksToTheGate(mary));
+  ASSERT_TRUE(QuitFromTheGate(mary)) << "the client ends with the visit, status 0";
+
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+  const std::string log = door.File("DOOR.LOG").value_or("");
+  EXPECT_THAT(log, HasSubstr("  node 1  Jane Public  end  carrier lost\r\n"));
+  EXPECT_THAT(log, HasSubstr("  node 2  Mary Read  end  normal\r\n"));
+  const std::string passwords = door.File("callers.pw").value_or("");
+  EXPECT_THAT(passwords, HasSubstr("JANE PUBLIC\t$y$"));
+  EXPECT_THAT(passwords, HasSubstr("MARY READ\t$y$"));
+  EXPECT_THAT(passwords, Not(HasSubstr("marooned")));
+  PlayerRoster after = visit::SavedRoster(door);
+  EXPECT_EQ(CountPlayers(after), 2);
+  EXPECT_FALSE(door.File("ERROR.LOG"));
+}
+
+TEST(SshDoor, AWrongPasswordInsideTheChannelIsRefusedAsOnTelnet) {
+  Session door = StartGateDoor({"SSHPORT 0", "LISTENPASSWORDS callers.pw"}, GameFiles(TwoPlayers()));
+  ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+  const std::string port = PortAfter(door, "SSH door listening on 127.0.0.1:");
+  const std::string known = door.Dir() + "/known_hosts";
+  {
+    Session jane = Ssh(port, known);
+    ASSERT_TRUE(ChoosePassword(jane, "Jane Public", "marooned"));
+    jane.CloseInput();
+    jane.Exit();
+    ASSERT_TRUE(door.WaitFor("node 1: free again"));
+  }
+  Session thief = Ssh(port, known);
+  ASSERT_TRUE(thief.WaitFor("Your first and last name:"));
+  thief.Type("jane public\r");
+  ASSERT_TRUE(thief.WaitFor("Password:"));
+  thief.Type("guess1\rguess2\rguess3\r");
+  ASSERT_TRUE(thief.WaitFor("Goodbye."));
+  EXPECT_THAT(thief.Screen(), Not(HasSubstr("TEST TITLE")));
+  EXPECT_THAT(thief.Screen(), Not(HasSubstr("guess"))) << "stars, not the password";
+  thief.Exit();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+TEST(SshDoor, TheHostKeyIsMadeOnceKeptAcrossARestartAndKeptPrivate) {
+  Session first = Session::Start({.control = ControlText({"SSHPORT 0", "SSHHOSTKEY keys/host.key"}),
+                                  .dropFile = std::nullopt,
+                                  .files = GameFiles(TwoPlayers()),
+                                  .args = {"/T"},
+                                  .line = Line::Pty});
+  const std::string dir = first.Dir();
+  // A directory that does not exist is the sysop's to make: the start says so.
+  EXPECT_EQ(first.Exit(), 1);
+  EXPECT_THAT(first.Screen(), HasSubstr("SSHPORT: cannot write the host key"));
+  ASSERT_EQ(::mkdir((dir + "/keys").c_str(), 0700), 0);
+
+  const std::string known = dir + "/known_hosts";
+  {
+    Session door = RestartGateDoor(dir);
+    ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+    ASSERT_TRUE(door.WaitFor("a new host key in keys/host.key"));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/keys/host.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    Session caller = Ssh(PortAfter(door, "SSH door listening on 127.0.0.1:"), known);
+    ASSERT_TRUE(caller.WaitFor("Your first and last name:"));
+    caller.CloseInput();
+    caller.Exit();
+    door.Signal(SIGTERM);
+    EXPECT_EQ(door.Exit(), 0);
+  }
+  std::ifstream keyFile(dir + "/keys/host.key");
+  const std::string key(std::istreambuf_iterator<char>(keyFile), {});
+  EXPECT_THAT(key, testing::StartsWith("-----BEGIN OPENSSH PRIVATE KEY-----"));
+  {
+    Session door = RestartGateDoor(dir);
+    ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+    EXPECT_THAT(door.Screen(), Not(HasSubstr("a new host key")));
+    // The client knows the key from the first start and accepts no other.
+    Session caller = Ssh(PortAfter(door, "SSH door listening on 127.0.0.1:"), known, /*strict=*/true);
+    ASSERT_TRUE(caller.WaitFor("Your first and last name:"));
+    caller.CloseInput();
+    caller.Exit();
+    door.Signal(SIGTERM);
+    EXPECT_EQ(door.Exit(), 0);
+  }
+  std::ifstream again(dir + "/keys/host.key");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), key);
+
+  // A key others may read stops the start, as it stops sshd.
+  ASSERT_EQ(::chmod((dir + "/keys/host.key").c_str(), 0644), 0);
+  Session open = RestartGateDoor(dir);
+  EXPECT_EQ(open.Exit(), 1);
+  EXPECT_THAT(open.Screen(), HasSubstr("may be read by others (chmod 600 it)"));
+}
+
+TEST(SshDoor, TheCallersWindowComesFromHisTerminal) {
+  Session door = StartGateDoor({"SSHPORT 0"}, GameFiles(TwoPlayers()));
+  ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+  Session small = Ssh(PortAfter(door, "SSH door listening on 127.0.0.1:"), door.Dir() + "/known_hosts", false,
+                      "stty cols 70 rows 20");
+  ASSERT_TRUE(small.WaitFor("Your window is 70x20; the island is drawn for 80x24."));
+  small.CloseInput();
+  small.Exit();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+// Without SSHPORT and WEBPORT the front door listens on its telnet port
+// alone and starts no gate; with them, on three ports, and its gates end
+// with it.  A port that is no number stops the start, naming the keyword.
+TEST(SshDoor, NothingListensOnSshOrWebPortsUnlessTheirKeywordsAreSet) {
+  {
+    Session door = StartGateDoor({}, GameFiles(TwoPlayers()));
+    const int telnet = std::stoi(PortAfter(door, "front door listening on 127.0.0.1:"));
+    EXPECT_EQ(ListeningPortsIn(door.Dir()), std::set<int>{telnet});
+    for (int pid : ProcessesIn(door.Dir())) EXPECT_THAT(ProgramOf(pid), Not(HasSubstr("teskgate")));
+    door.Signal(SIGTERM);
+    EXPECT_EQ(door.Exit(), 0);
+  }
+  {
+    Session door = StartGateDoor({"SSHPORT 0", "WEBPORT 0"}, GameFiles(TwoPlayers()));
+    ASSERT_TRUE(door.WaitFor("web door listening on http://127.0.0.1:"));
+    ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+    const std::set<int> expected = {std::stoi(PortAfter(door, "front door listening on 127.0.0.1:")),
+                                    std::stoi(PortAfter(door, "SSH door listening on 127.0.0.1:")),
+                                    std::stoi(PortAfter(door, "web door listening on http://127.0.0.1:"))};
+    EXPECT_EQ(ListeningPortsIn(door.Dir()), expected);
+    const std::string dir = door.Dir();
+    door.Signal(SIGTERM);
+    EXPECT_EQ(door.Exit(), 0);
+    // The gates notice the front door's end at once.
+    for (int i = 0; i < 100 && !ProcessesIn(dir).empty(); ++i) ::usleep(50 * 1000);
+    EXPECT_TRUE(ProcessesIn(dir).empty());
+  }
+  for (const char* line : {"SSHPORT abc", "WEBPORT 70000", "WEBPORT -5"}) {
+    SCOPED_TRACE(line);
+    Session door = Session::Start({.control = ControlText({line}), .dropFile = std::nullopt, .args = {"/T"}});
+    EXPECT_EQ(door.Exit(), 1);
+    EXPECT_THAT(door.Stderr(), HasSubstr(std::string(line).substr(0, 7) + " \""));
+    EXPECT_THAT(door.Stderr(), HasSubstr("is not a port number"));
+  }
+}
+
+}  // namespace
