@@ -311,6 +311,7 @@ int SshOnBridge(socket_t, int, void* user) {
     if (ssh_event_dopoll(c.event, 200) == SSH_ERROR) break;
     if (ssh_channel_is_closed(c.channel) || ssh_channel_is_eof(c.channel)) break;
   }
+  if (c.reading) ssh_event_remove_fd(c.event, bridge);
   ::close(bridge);   // the door sees its caller gone, if he went first
   if (!ssh_channel_is_closed(c.channel)) {
     ssh_channel_request_send_exit_status(c.channel, 0);

@@ -50,7 +50,7 @@ TEST(SshDoor, TwoCallersPlayAtOnceAndAHangUpEndsOnlyItsOwnVisit) {
   jane.Exit();
   ASSERT_TRUE(door.WaitFor("node 1: free again (status 0)"));
   ASSERT_TRUE(DocksToTheGate(mary));
-  ASSERT_TRUE(QuitFromTheGate(mary)) << "the client ends with the visit, status 0";
+  ASSERT_TRUE(QuitFromTheGate(mary)) << "the client ends with the visit, status 0\n" << mary.Screen();
 
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
