@@ -4,7 +4,9 @@
 # in the same run, and the cost per key of 20,000 ignored keys at the title;
 # then the front door (thetesk /T): its start to listening, and a telnet
 # call from the connection to the title and out on Q, beside a drop-file
-# start in the same rounds.
+# start in the same rounds; and its three doors side by side (gatebench):
+# telnet, SSH and the web page's WebSocket from the connection to the
+# title, in turns, and the memory a caller costs on each.
 #
 # Usage: bench/run.sh [runs]
 #   runs        pairs of start-up runs (default 200; at least 5)
@@ -38,12 +40,16 @@ fi
 cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
 mkdir -p "$build/bench"
 g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/doorbench.cpp" -o "$build/bench/doorbench"
+g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/gatebench.cpp" -o "$build/bench/gatebench" \
+  $(pkg-config --cflags --libs libssh libwebsockets)
 
 dir=$(mktemp -d /tmp/tesk-bench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 printf 'BBSTYPE DOORSYS\r\n' >"$dir/THETESK.CTL"
 # The front door's own (thetesk /T /MF): any free port on 127.0.0.1.
 printf 'BBSTYPE DOOR32\r\nLISTENPORT 0\r\nLISTENNODES 2\r\n' >"$dir/THETESKF.CTL"
+# Its three doors (thetesk /T /MG): telnet, SSH and the web page.
+printf 'BBSTYPE DOOR32\r\nLISTENPORT 0\r\nSSHPORT 0\r\nWEBPORT 0\r\nLISTENNODES 12\r\n' >"$dir/THETESKG.CTL"
 cp "$repo/tests/fixtures/dropfiles/doorsys/DOOR.SYS" "$dir/"
 for f in "$repo"/assets/*.tsk "$repo"/assets/*.TSK; do
   [ -f "$f" ] && cp "$f" "$dir/"
@@ -53,4 +59,5 @@ type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 echo "machine: $cores cores, load $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?'), $(uname -sr)"
 echo "door:    $build/thetesk (${type:-no build type})"
 "$build/bench/doorbench" "$build/thetesk" "$dir" "$runs"
+"$build/bench/gatebench" "$build/thetesk" "$dir" $(( runs < 30 ? runs : 30 )) 8
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?')"

@@ -2,13 +2,19 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 # Usage: scripts/deps.sh build|test
-#   build: the compiler and CMake (./play, bench/run.sh)
+#   build: the compiler and CMake (./play, bench/run.sh), libssh and
+#          libwebsockets for the front door's SSH and web doors (teskgate),
+#          and npm, which brings the web page's xterm.js into the build
 #   test:  also GoogleTest, libvterm for the end-to-end screen, clang's
-#          libFuzzer, and the telnet client the socket scenario calls
+#          libFuzzer, the telnet and OpenSSH clients the front-door
+#          scenarios call, and Chromium for the web page's
 set -euo pipefail
-want=(cmake g++ make pkg-config)
+want=(cmake g++ make pkg-config libssh-dev libwebsockets-dev)
+# Node.js may come from elsewhere than Debian, with its own npm: any npm will do.
+command -v npm >/dev/null || want+=(npm)
 if [ "${1:-build}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux)
+  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux
+         openssh-client chromium)
 fi
 missing=()
 for p in "${want[@]}"; do
