@@ -155,6 +155,54 @@ TEST(SshDoor, TheCallersWindowComesFromHisTerminal) {
   EXPECT_EQ(door.Exit(), 0);
 }
 
+// OpenSSH in a UTF-8 terminal sends its LANG: the title's box characters
+// come as UTF-8.  A client that says nothing gets the CP437 a telnet
+// caller gets.  A command instead of a shell is refused.
+TEST(SshDoor, AUtf8TerminalGetsUtf8AndACommandIsRefused) {
+  std::vector<File> files = RosterFiles(TwoPlayers());
+  files.push_back(TestIntro());
+  Session door = StartGateDoor({"SSHPORT 0"}, files);
+  ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+  const std::string port = PortAfter(door, "SSH door listening on 127.0.0.1:");
+  const std::string known = door.Dir() + "/known_hosts";
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "CP437");
+    Session caller = Session::Start(
+        {.control = std::nullopt,
+         .dropFile = std::nullopt,
+         .screens = false,
+         .args = {"-c", "exec ssh -F /dev/null -tt -p " + port + " -o BatchMode=yes -o LogLevel=ERROR" +
+                            " -o HostKeyAlias=gullwrack-test -o StrictHostKeyChecking=accept-new" +
+                            " -o UserKnownHostsFile='" + known + "'" + (utf8 ? " -o SendEnv=LANG" : "") +
+                            " play@127.0.0.1"},
+         .line = Line::Pty,
+         .charset = utf8 ? Charset::Utf8 : Charset::Cp437,
+         .env = {{"LANG", "C.UTF-8"}},
+         .program = "/bin/sh"});
+    ASSERT_TRUE(caller.WaitFor("Your first and last name:"));
+    caller.Type("Jane Public\r");
+    ASSERT_TRUE(caller.WaitFor("Make your choice"));
+    EXPECT_THAT(caller.Screen(), HasSubstr("\xe2\x95\x94\xe2\x95\x90\xe2\x95\x90")) << "a box's corner and edge";
+    caller.Type("Q");
+    ASSERT_TRUE(caller.WaitFor("Normal Termination"));
+    EXPECT_EQ(caller.Exit(), 0);
+  }
+  Session command = Session::Start({.control = std::nullopt,
+                                    .dropFile = std::nullopt,
+                                    .screens = false,
+                                    .args = {"-c", "ssh -F /dev/null -p " + port +
+                                                       " -o BatchMode=yes -o HostKeyAlias=gullwrack-test"
+                                                       " -o UserKnownHostsFile='" + known + "' play@127.0.0.1 id; echo status $?"},
+                                    .line = Line::Pty,
+                                    .program = "/bin/sh"});
+  ASSERT_TRUE(command.WaitFor("status "));
+  EXPECT_THAT(command.Screen(), Not(HasSubstr("uid=")));
+  EXPECT_THAT(command.Screen(), Not(HasSubstr("status 0")));
+  command.Exit();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
 // Without SSHPORT and WEBPORT the front door listens on its telnet port
 // alone and starts no gate; with them, on three ports, and its gates end
 // with it.  A port that is no number stops the start, naming the keyword.
