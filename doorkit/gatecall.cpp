@@ -24,6 +24,7 @@
 //               as SCM_RIGHTS
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,7 +128,10 @@ bool GateStart(const std::vector<std::string>& args, GateDoor& gate, std::string
   if (first == 0) {
     if (::fork() != 0) ::_exit(0);
     // The gate: the hand-over socket as descriptor 3, nothing of the
-    // listener's but its standard output and error (the report).
+    // listener's but its standard output and error (the report).  A
+    // session of its own, as the visits have: the sysop's Ctrl-C reaches
+    // the listener, whose stop closes the hand-over and so ends the gate.
+    (void)::setsid();
     ::signal(SIGPIPE, SIG_DFL);
     int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0) ::dup2(null, STDIN_FILENO);
