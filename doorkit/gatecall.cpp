@@ -76,13 +76,16 @@ char GateReceive(int fd, std::string& body, int& passed) {
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] = {};
   message.msg_control = control;
   message.msg_controllen = sizeof control;
   ssize_t n;
   do {
     n = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
   } while (n < 0 && errno == EINTR);
+  // Nothing came (the kernel leaves the control part as it was): no
+  // descriptor to take, and none to close.
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 'W' : 0;
   for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
     if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
     const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
@@ -93,10 +96,10 @@ char GateReceive(int fd, std::string& body, int& passed) {
       else ::close(got);
     }
   }
-  if (n <= 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+  if (n == 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
     if (passed >= 0) ::close(passed);
     passed = -1;
-    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? 'W' : 0;
+    return 0;
   }
   body.assign(packet + 1, static_cast<size_t>(n - 1));
   return packet[0];
