@@ -11,6 +11,7 @@
 // second command) is asked for again.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,14 +155,27 @@ std::string EditorEntry(doorkit::Door& door, int row, int maxLength) {
   door.WriteRaw("\x1b[K");
   door.MoveCursor(kValueColumn, row);
   door.SetColour(10);
-  return door.ReadLine(maxLength);
+  return EditLine(door, static_cast<size_t>(maxLength));
 }
 
+// A message below the edit rows; every message fits the row from column 10.
 void EditorMessage(doorkit::Door& door, std::string_view text) {
   door.MoveCursor(10, kMessageRow);
   door.WriteRaw("\x1b[K");
   WriteColoured(door, text);
 }
+
+// The drop-file path's entry: 50 characters do not fit behind the label, so
+// it has a row and a prompt of its own below the edit rows.
+std::string EditorPathEntry(doorkit::Door& door) {
+  door.MoveCursor(3, kMessageRow + 1);
+  door.WriteRaw("\x1b[K");
+  WriteColoured(door, "`2Drop-file path: `0");
+  door.SetColour(10);
+  return EditLine(door, 50);
+}
+
+constexpr std::string_view kUnsafePathMessage = "`4No blank or & | < > ^ \" in a path - please type it again.";
 
 void EditorDraw(doorkit::Door& door, const EditorValues& values) {
   door.ClearScreen();
@@ -173,7 +187,9 @@ void EditorDraw(doorkit::Door& door, const EditorValues& values) {
     WriteColoured(door, kEditRows[i].label);
     door.SetColour(10);
     // The node as the launchers will hold it (it follows a %1 in the path).
-    door.WriteText(kEditRows[i].key == '0' ? LauncherNode(values) : values.*kEditRows[i].value);
+    // A long value (a path) is shown by its end, within the 80 columns.
+    door.WriteText(ShortPath(kEditRows[i].key == '0' ? LauncherNode(values) : values.*kEditRows[i].value,
+                             80 - kValueColumn));
   }
   door.MoveCursor(10, 15);
   WriteColoured(door, "`7(`4Q`7)`2uit and save");
@@ -183,13 +199,13 @@ void EditorDraw(doorkit::Door& door, const EditorValues& values) {
 // would change the board's command line.
 void EditorEnterPath(doorkit::Door& door, EditorValues& values) {
   for (;;) {
-    std::string path = EditorEntry(door, EditorRowOf('9'), 50);
+    std::string path = EditorPathEntry(door);
     if (!path.empty() && path.back() == '\\') path.pop_back();
     if (SafeOnCommandLine(path)) {
       values.dropPath = path;
       return;
     }
-    EditorMessage(door, "`4A path may not hold a blank or any of & | < > ^ \" - please type it again.");
+    EditorMessage(door, kUnsafePathMessage);
   }
 }
 
@@ -202,9 +218,10 @@ void EditorComPort(doorkit::Door& door, EditorValues& values) {
   } else {
     door.ClearScreen();
     WriteColoured(door, "`2Enter the PORT#, HEX ADDRESS, IRQ# in the following form: PORT1 03F8 4");
+    // That line is the screen's widest: 72 columns.
     door.WriteLine("");
     WriteColoured(door, "`2Enter Nonstandard info: `0");
-    values.comPort = door.ReadLine(13);
+    values.comPort = EditLine(door, 13);
   }
 }
 
@@ -213,7 +230,7 @@ void EditorComPort(doorkit::Door& door, EditorValues& values) {
 // the rest close up.  Gives false when the path must be asked for first.
 bool EditorReadyToSave(doorkit::Door& door, EditorValues& values) {
   if (!SafeOnCommandLine(values.dropPath)) {
-    EditorMessage(door, "`4The path holds a blank or one of & | < > ^ \" - please type it again.");
+    EditorMessage(door, kUnsafePathMessage);
     EditorEnterPath(door, values);
     return false;
   }
@@ -221,12 +238,15 @@ bool EditorReadyToSave(doorkit::Door& door, EditorValues& values) {
   for (std::string sw : values.keptSwitches) {
     while (!SafeOnCommandLine(sw)) {
       EditorMessage(door, "`4The switch `0");
-      door.WriteText(sw);
-      WriteColoured(door, "`4 holds a blank or one of & | < > ^ \"");
+      door.WriteText(ShortPath(sw, 20));
+      WriteColoured(door, "`4 holds a blank or & | < > ^ \"");
       door.MoveCursor(10, kMessageRow + 1);
       door.WriteRaw("\x1b[K");
-      WriteColoured(door, "`2Type it again, or press Enter to drop it: `0");
-      sw = door.ReadLine(50);
+      WriteColoured(door, "`2Type it again below, or press Enter to drop it:");
+      door.MoveCursor(10, kMessageRow + 2);
+      door.WriteRaw("\x1b[K");
+      door.SetColour(10);
+      sw = EditLine(door, 50);
     }
     if (!sw.empty()) kept.push_back(sw);
   }
@@ -286,13 +306,141 @@ void EditorLoop(doorkit::Door& door, EditorValues& values) {
   }
 }
 
-std::string EditorGameDirectory(const std::string& dir) {
-  std::string path = std::filesystem::absolute(dir).lexically_normal().string();
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+
+// Who is playing now, below the menu's picture: one row, the names of as
+// many as fit and how many more.
+void MainMenuPlaying(doorkit::Door& door, const std::string& dir) {
+  std::vector<PlayingNow> playing;
+  try {
+    playing = WhoIsPlaying(dir);
+  } catch (const doorkit::VisitEnded&) {
+    return;   // the directory cannot be read: the menu says nothing of it
+  }
+  std::string line = playing.empty() ? std::string("Playing now: nobody") : "Playing now: ";
+  for (size_t i = 0; i < playing.size(); ++i) {
+    const std::string next = (i > 0 ? "; " : "") + PlayingNowText(playing[i]);
+    const std::string more = " and " + std::to_string(playing.size() - i) + " more (key 6)";
+    const size_t room = i + 1 < playing.size() ? 78 - more.size() : 78;
+    if (line.size() + next.size() > room) {
+      line += more;
+      break;
+    }
+    line += next;
+  }
+  door.SetColour(playing.empty() ? 2 : 14);
+  door.WriteText(line);
+  door.WriteLine("");
+}
+
+// Key 6: everybody playing, twenty to a page.
+void MainMenuWhoIsOn(doorkit::Door& door, const std::string& dir) {
+  const std::vector<PlayingNow> playing = WhoIsPlaying(dir);
+  size_t shown = 0;
+  do {
+    door.ClearScreen();
+    door.WriteLine("");
+    WriteColoured(door, "`9       Gullwrack: `0PLAYING NOW");
+    door.WriteLine("");
+    WriteColoured(door, "`6       =+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=");
+    door.WriteLine("");
+    if (playing.empty()) {
+      WriteColoured(door, "`2       Nobody is playing now.");
+      door.WriteLine("");
+    }
+    for (size_t row = 0; row < 20 && shown < playing.size(); ++row, ++shown) {
+      door.SetColour(10);
+      door.WriteText("       " + ShortText(PlayingNowText(playing[shown]), 72));
+      door.WriteLine("");
+    }
+    door.WriteLine("");
+    WriteColoured(door, shown < playing.size() ? "`2       Press a key for more: " : "`2       Press a key: ");
+    (void)door.WaitKey();
+  } while (shown < playing.size());
 }
 
 }  // namespace
+
+std::string EditLine(doorkit::Door& door, size_t maxLength, std::string_view initial) {
+  std::string text(initial.substr(0, std::min(initial.size(), maxLength)));
+  size_t cursor = text.size();   // where the next key goes, and where the terminal's cursor stands
+  door.WriteText(text);
+  size_t shown = text.size();    // columns of the entry on the screen
+  // The terminal's cursor stands at `from`: the entry is written again from
+  // there, what is left of a longer one blanked, and the cursor put back.
+  auto redraw = [&](size_t from) {
+    std::string out = text.substr(from);
+    if (shown > text.size()) out.append(shown - text.size(), ' ');
+    door.WriteText(out);
+    const size_t end = from + out.size();
+    shown = text.size();
+    if (end > cursor) door.WriteRaw("\x1b[" + std::to_string(end - cursor) + "D");
+  };
+  auto moveTo = [&](size_t to) {
+    if (to < cursor) door.WriteRaw("\x1b[" + std::to_string(cursor - to) + "D");
+    if (to > cursor) door.WriteRaw("\x1b[" + std::to_string(to - cursor) + "C");
+    cursor = to;
+  };
+  for (;;) {
+    const char c = door.WaitKey();
+    if (c == '\r') break;
+    switch (c) {
+      case 8:
+      case 127:   // Backspace
+        if (cursor == 0) break;
+        moveTo(cursor - 1);
+        text.erase(cursor, 1);
+        redraw(cursor);
+        break;
+      case 4:   // Ctrl-D
+        if (cursor < text.size()) {
+          text.erase(cursor, 1);
+          redraw(cursor);
+        }
+        break;
+      case 1: moveTo(0); break;                                      // Ctrl-A
+      case 5: moveTo(text.size()); break;                            // Ctrl-E
+      case 2: moveTo(cursor > 0 ? cursor - 1 : 0); break;            // Ctrl-B
+      case 6: moveTo(std::min(cursor + 1, text.size())); break;      // Ctrl-F
+      case 21: {   // Ctrl-U
+        const size_t end = cursor;
+        moveTo(0);
+        text.erase(0, end);
+        redraw(0);
+        break;
+      }
+      case 11:   // Ctrl-K
+        text.erase(cursor);
+        redraw(cursor);
+        break;
+      case 23: {   // Ctrl-W
+        size_t start = cursor;
+        while (start > 0 && text[start - 1] == ' ') --start;
+        while (start > 0 && text[start - 1] != ' ') --start;
+        const size_t end = cursor;
+        moveTo(start);
+        text.erase(start, end - start);
+        redraw(start);
+        break;
+      }
+      default: {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 32 && c != '\t') || text.size() >= maxLength) break;   // nothing stored
+        const size_t at = cursor;
+        text.insert(at, 1, c == '\t' ? ' ' : c);
+        cursor = at + 1;
+        // The terminal stands at `at`: write from there, end at the cursor.
+        std::string out = text.substr(at);
+        if (shown > text.size()) out.append(shown - text.size(), ' ');
+        door.WriteText(out);
+        shown = text.size();
+        if (at + out.size() > cursor) door.WriteRaw("\x1b[" + std::to_string(at + out.size() - cursor) + "D");
+        break;
+      }
+    }
+  }
+  door.WriteRaw("\r\n");
+  return text;
+}
 
 void WriteColoured(doorkit::Door& door, std::string_view text) {
   std::string run;
@@ -355,7 +503,7 @@ void Configure(doorkit::Door& door, const std::string& dir) {
 
   WriteGameFile(dir, kControlFileName, WriteEditorControl(values));
   WriteGameFile(dir, kBatchFileName, WriteBatchFile(values));
-  WriteGameFile(dir, kShellFileName, WriteShellLauncher(values, EditorGameDirectory(dir), program), true);
+  WriteGameFile(dir, kShellFileName, WriteShellLauncher(values, program), true);
   door.SetColour(7);
   door.ClearScreen();
 }
@@ -363,17 +511,30 @@ void Configure(doorkit::Door& door, const std::string& dir) {
 void MainMenu(doorkit::Door& door, const std::string& dir) {
   std::string screen = dir.empty() || dir == "." ? std::string(kMenuScreenName)
                                                  : (std::filesystem::path(dir) / kMenuScreenName).string();
+  std::string message;
   for (;;) {
     door.ClearScreen();
     door.ShowScreenFile(screen);
+    MainMenuPlaying(door, dir);
+    if (!message.empty()) {
+      WriteColoured(door, "`4" + ShortText(message, 78));
+      door.WriteLine("");
+      message.clear();
+    }
     char key = 0;
-    while (key != '1' && key != '2' && key != '3' && key != '4' && key != 'Q' && key != 'q') key = door.WaitKey();
+    while (key == 0 || std::string_view("1234567Qq").find(key) == std::string_view::npos) key = door.WaitKey();
     if (key == '1') {
       Configure(door, dir);
     } else if (key == '2') {
       PlayerEditor(door, dir);
     } else if (key == '3') {
-      ResetGame(door, dir);
+      if (ResetGame(door, dir)) message = RewriteBulletins(dir);
+    } else if (key == '5') {
+      SettingsScreen(door, dir);
+    } else if (key == '6') {
+      MainMenuWhoIsOn(door, dir);
+    } else if (key == '7') {
+      EquipmentEditor(door, dir);
     } else {
       return;
     }

@@ -9,7 +9,8 @@
 // the game is dropped, so a save leaves exactly one.
 //
 // tesk.sh is the same command line for a board on a POSIX system: a shell
-// script that changes into the game directory and replaces itself with the
+// script that changes into its own directory (the game directory, so a
+// copied or moved game runs its own files) and replaces itself with the
 // game.  Its words are quoted for the shell, so that nothing the sysop typed
 // can run as a command; a batch parameter %1 becomes the shell's $1.  Both
 // launchers write the same node: when the drop-file path follows a batch
@@ -214,8 +215,7 @@ std::string ShellQuoteWithParameters(std::string_view word) {
   return out + "\"";
 }
 
-std::string WriteShellLauncher(const EditorValues& values, const std::string& gameDir,
-                               const std::string& program) {
+std::string WriteShellLauncher(const EditorValues& values, const std::string& program) {
   std::string node = LauncherNode(values);
   // The board passes its node number as the script's first argument, as it
   // would to the batch file.
@@ -227,9 +227,10 @@ std::string WriteShellLauncher(const EditorValues& values, const std::string& ga
   std::string out;
   out += "#!/bin/sh\n";
   out += "# Starts the game for one caller: the board runs this instead of Tesk.bat.\n";
+  out += "# It plays the game of the directory it stands in, wherever that is copied or moved.\n";
   out += "# THETESK is the game program; change it when thetesk lives elsewhere (teskcfg keeps it).\n";
   out += "THETESK=" + program + "\n";
-  out += "cd " + ShellQuote(gameDir) + " || exit 1\n";
+  out += "cd \"$(dirname -- \"$0\")\" || exit 1\n";
   out += command + "\n";
   return out;
 }

@@ -9,14 +9,54 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "config/teskcfg.h"
+#include "shared/version.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: teskcfg            the sysop's menu (run it in the game directory)\n"
+    "       teskcfg --check [FILE]  name every line of THETESK.CTL (or FILE) the\n"
+    "                          door would ignore, refuse or read otherwise; exit\n"
+    "                          status 1 when there is one, 2 when there is no file\n"
+    "       teskcfg --who      who is playing now, and on which node\n"
+    "       teskcfg --version | --help\n";
+
+// The answers that need no terminal; nothing when the menu should run.
+std::optional<int> MainCommand(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string arg = argv[1];
+  if (arg == "--version" && argc == 2) {
+    std::printf("teskcfg %.*s\n", static_cast<int>(tesk::kVersion.size()), tesk::kVersion.data());
+    return 0;
+  }
+  if ((arg == "--help" || arg == "-h") && argc == 2) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (arg == "--check" && argc <= 3) return teskcfg::CheckControlCommand(".", argc == 3 ? argv[2] : "", stdout);
+  if (arg == "--who" && argc == 2) {
+    try {
+      const std::vector<teskcfg::PlayingNow> playing = teskcfg::WhoIsPlaying(".");
+      if (playing.empty()) std::printf("Nobody is playing now.\n");
+      for (const teskcfg::PlayingNow& now : playing) std::printf("%s\n", teskcfg::PlayingNowText(now).c_str());
+      return 0;
+    } catch (const doorkit::VisitEnded& e) {
+      std::fprintf(stderr, "teskcfg: %s\n", e.where().c_str());
+      return 1;
+    }
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::fprintf(stderr, "usage: %s   (run it in the game directory; it takes no arguments)\n", argv[0]);
-    return 2;
-  }
+  if (std::optional<int> status = MainCommand(argc, argv)) return *status;
   std::unique_ptr<doorkit::Door> door;
   try {
     door = doorkit::OpenLocalConsole();

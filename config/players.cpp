@@ -15,11 +15,14 @@
 //
 // A value outside its field's range, or a handle another player holds, is
 // refused with the range or the reason, and nothing is written.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "config/teskcfg.h"
+#include "shared/controlfile.h"
+#include "shared/gamefiles.h"
 #include "shared/handles.h"
 
 namespace teskcfg {
@@ -50,6 +53,11 @@ std::string PlayersPlain(std::string_view handle) {
   return PlayersTrim(out);
 }
 
+std::string PlayersTrimRight(std::string_view text) {
+  size_t b = text.find_last_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(text.substr(0, b + 1));
+}
+
 std::optional<int64_t> PlayersNumber(std::string_view text) {
   std::string t = PlayersTrim(text);
   int64_t value = 0;
@@ -73,7 +81,7 @@ const std::vector<PlayerField>& PlayerFields() {
       {'9', "Slain today", PlayerField::Kind::Stat, {}, Stat::SlainToday, {}, 0, 1, "1 yes, 0 no"},
       {'L', "Lodging", PlayerField::Kind::Stat, {}, Stat::Lodging, {}, -1, 3,
        "-1 slain, 0 crates, 1 Mended Net, 2 Gutted Shark, 3 island"},
-      {'S', "Ship", PlayerField::Kind::Stat, {}, Stat::ShipIndex, {}, 0, 10, "0 none, 1 to 10"},
+      {'S', "Ship", PlayerField::Kind::Ship, {}, Stat::ShipIndex, {}, 0, 10, "0 none, 1 to 10 of the ship table"},
       {'O', "Island owned", PlayerField::Kind::Stat, {}, Stat::IslandOwned, {}, 0, 1, "1 yes, 0 no"},
       {'I', "Island name", PlayerField::Kind::Text, NameField::IslandName, {}, {}, 0, 0, ""},
   };
@@ -91,26 +99,90 @@ std::string PlayerFieldValue(const PlayerRoster& r, int slot, const PlayerField&
     case PlayerField::Kind::HitPoints:
       return std::to_string(GetStat(r, slot, Stat::HitPoints)) + " of " + std::to_string(GetStat(r, slot, Stat::MaxHitPoints));
     case PlayerField::Kind::Stat: return std::to_string(GetStat(r, slot, field.stat));
+    case PlayerField::Kind::Ship:
+      return std::to_string(GetStat(r, slot, Stat::ShipIndex)) + "  (" + PlayersTrim(GetName(r, slot, NameField::ShipName)) +
+             ", hull " + std::to_string(GetStat(r, slot, Stat::HullPoints)) + " of " +
+             std::to_string(GetStat(r, slot, Stat::MaxHullPoints)) + ", hold " +
+             std::to_string(GetStat(r, slot, Stat::HoldSpace)) + " of " + std::to_string(GetStat(r, slot, Stat::HoldCapacity)) +
+             ")";
   }
   return {};
 }
 
+PlayerEditRules PlayerRulesFor(const std::string& dir, const PlayerRoster& roster, int slot) {
+  PlayerEditRules rules;
+  // Before the first visit to the Black Island there is no file: the first
+  // ruler reigns.
+  rules.ruler = "Captain Death";
+  if (std::optional<std::string> black = ReadGameFile(dir, tesk::kBlackIsleFile)) {
+    const std::vector<std::string> lines = tesk::SplitTextLines(*black);
+    if (!lines.empty()) rules.ruler = lines[0];
+  }
+  rules.privileged = tesk::PrivilegedRank(GetName(roster, slot, NameField::FirstName),
+                                          GetName(roster, slot, NameField::LastName), GameSettings(dir).otherLines) != 0;
+  rules.ships = ReadShipTable(dir);
+  return rules;
+}
+
 std::string ApplyPlayerField(PlayerRoster& now, int slot, const PlayerField& field, std::string_view typed,
-                             const PlayerRoster& disk) {
+                             const PlayerRoster& disk, const PlayerEditRules& rules) {
   const std::string text = PlayersTrim(typed);
   switch (field.kind) {
     case PlayerField::Kind::Handle: {
-      const std::string normal = tesk::NormaliseHandle(text);
-      if (normal.empty() || text.size() > static_cast<size_t>(kNameLength))
-        return "A handle is 1 to 20 characters, colour codes counted.";
-      if (tesk::IsReservedHandle(normal)) return "That name belongs to one of the island's own people.";
+      const std::string raw = PlayersTrimRight(typed);
+      if (raw.size() > static_cast<size_t>(kNameLength)) return "A handle is at most 20 characters, codes counted.";
+      // The handle screen's own judgement, against the players on disk;
+      // the player keeps his own handle in any spelling.
+      std::vector<std::string> handles;
+      int own = 0;
       const int count = CountPlayers(disk);
       for (int other = 1; other <= count; ++other) {
-        if (SamePlayer(SlotOf(disk, other), SlotOf(now, slot))) continue;
-        if (tesk::NormaliseHandle(GetName(disk, other, NameField::Handle)) == normal)
-          return "Another player, " + PlayersFullName(disk, other) + ", has that handle.";
+        handles.push_back(GetName(disk, other, NameField::Handle));
+        if (SamePlayer(SlotOf(disk, other), SlotOf(now, slot))) own = other;
       }
-      SetPaddedName(now, slot, NameField::Handle, text);
+      // Judged as at joining, where the newcomer's own slot holds no handle
+      // yet: the player may keep his own handle, recoloured or not.
+      if (own != 0) handles[static_cast<size_t>(own - 1)].clear();
+      switch (tesk::JudgeHandle(raw, handles, own, rules.ruler)) {
+        case tesk::HandleVerdict::Refused: return "A handle may not be blank or begin with \"-\".";
+        case tesk::HandleVerdict::TakenByOther:
+          for (int other = 1; other <= count; ++other)
+            if (other != own && tesk::NormaliseHandle(handles[static_cast<size_t>(other - 1)]) == tesk::NormaliseHandle(raw))
+              return "Another player, " + PlayersFullName(disk, other) + ", has that handle.";
+          return "That is the name of the Black Isle's ruler.";
+        case tesk::HandleVerdict::NeedsPrivilege:
+          if (!rules.privileged) return "That name belongs to one of the island's own people.";
+          break;
+        case tesk::HandleVerdict::TooShort: return "A handle is at least 3 characters, codes not counted.";
+        case tesk::HandleVerdict::Accepted: break;
+      }
+      SetPaddedName(now, slot, NameField::Handle, raw);
+      return {};
+    }
+    case PlayerField::Kind::Ship: {
+      std::optional<int64_t> index = PlayersNumber(text);
+      if (!index || *index < 0 || *index > kShipCount)
+        return "Ship is a whole number from 0 to " + std::to_string(kShipCount) + "; \"" + text + "\" is not.";
+      if (*index == 0) {
+        // As the shipyard leaves a player who sold his ship.
+        SetStat(now, slot, Stat::ShipIndex, 0);
+        SetPaddedName(now, slot, NameField::ShipName, "NO SHIP");
+        SetStat(now, slot, Stat::HullPoints, 0);
+        SetStat(now, slot, Stat::HoldSpace, 0);
+        SetStat(now, slot, Stat::HoldCapacity, 0);
+        return {};
+      }
+      if (!rules.ships) return "The ship table is not there yet: the game writes it at its start.";
+      const ShipEntry& ship = (*rules.ships)[static_cast<size_t>(*index - 1)];
+      const int cargo = GetStat(now, slot, Stat::CargoFood) + GetStat(now, slot, Stat::CargoDryGoods) +
+                        GetStat(now, slot, Stat::CargoLivestock);
+      SetStat(now, slot, Stat::ShipIndex, *index);
+      SetPaddedName(now, slot, NameField::ShipName, ship.name);
+      SetStat(now, slot, Stat::HullPoints, ship.hull);
+      SetStat(now, slot, Stat::MaxHullPoints, ship.hull);
+      SetStat(now, slot, Stat::HoldCapacity, ship.hold);
+      // Free space is the hold less what is aboard, never less than none.
+      SetStat(now, slot, Stat::HoldSpace, std::max(0, ship.hold - cargo));
       return {};
     }
     case PlayerField::Kind::Name:
@@ -147,6 +219,7 @@ std::string CommitPlayerEdit(const std::string& dir, PlayerRoster& loaded, int& 
   std::string first = before.names[static_cast<size_t>(NameField::FirstName)];
   std::string last = before.names[static_cast<size_t>(NameField::LastName)];
   const std::string shown = PlayersFullName(loaded, slot);
+  const PlayerEditRules rules = PlayerRulesFor(dir, loaded, slot);
   if (field.kind == PlayerField::Kind::Name && PlayerIsAwake(dir, before))
     return shown + " is playing now: a name can be changed only while the player is away.";
   std::string problem;
@@ -162,7 +235,7 @@ std::string CommitPlayerEdit(const std::string& dir, PlayerRoster& loaded, int& 
       // The key itself: changed on the record on disk, when no other
       // player has the new names.
       PlayerRoster changed = disk;
-      problem = ApplyPlayerField(changed, d, field, typed, disk);
+      problem = ApplyPlayerField(changed, d, field, typed, disk, rules);
       if (!problem.empty()) return false;
       const std::string newFirst = GetName(changed, d, NameField::FirstName);
       const std::string newLast = GetName(changed, d, NameField::LastName);
@@ -177,7 +250,7 @@ std::string CommitPlayerEdit(const std::string& dir, PlayerRoster& loaded, int& 
       return true;
     }
     PlayerRoster now = loaded;
-    problem = ApplyPlayerField(now, slot, field, typed, disk);
+    problem = ApplyPlayerField(now, slot, field, typed, disk, rules);
     if (!problem.empty()) return false;
     MergeRoster(loaded, now, disk, 0);
     return true;
@@ -191,7 +264,9 @@ std::string DeleteRosterPlayer(const std::string& dir, PlayerRoster& loaded, int
   const std::string first = GetName(loaded, slot, NameField::FirstName);
   const std::string last = GetName(loaded, slot, NameField::LastName);
   const std::string name = PlayersFullName(loaded, slot);
-  if (PlayerIsAwake(dir, SlotOf(loaded, slot))) return name + " is playing now: delete the player once he has left.";
+  if (PlayerIsAwake(dir, SlotOf(loaded, slot)))
+    return name + " is playing now: delete the player once " +
+           (GetStat(loaded, slot, Stat::Gender) == 1 ? "she" : "he") + " has left.";
   std::string problem;
   RosterChange done = ChangeRosterUnderLock(dir, loaded, loaded, 0, [&](PlayerRoster& disk) {
     const int d = FindPlayerSlot(disk, first, last);
@@ -207,6 +282,10 @@ std::string DeleteRosterPlayer(const std::string& dir, PlayerRoster& loaded, int
 }
 
 namespace {
+
+// The list's players to a page: with the heading, the notes and the prompt
+// the screen stays within 25 rows.
+constexpr int kPlayersPerPage = 15;
 
 void PlayersHeader(doorkit::Door& door, std::string_view title) {
   door.ClearScreen();
@@ -226,16 +305,16 @@ void PlayersShowOne(doorkit::Door& door, const PlayerRoster& r, int slot, const 
   PlayersHeader(door, "PLAYER " + std::to_string(slot) + ": " + PlayersFullName(r, slot));
   for (const PlayerField& field : PlayerFields()) {
     std::string label(field.label);
-    label.resize(24, ' ');
+    label.resize(14, ' ');
     WriteColoured(door, std::string("`7       (`0") + field.key + "`7) `2" + label + " `0");
-    door.WriteText(PlayerFieldValue(r, slot, field));
+    door.WriteText(ShortPath(PlayerFieldValue(r, slot, field), 80 - 27));
     door.WriteLine("");
   }
   WriteColoured(door, "`7       (`0D`7) `2Delete this player");
   door.WriteLine("");
   WriteColoured(door, "`7       (`0Q`7) `2Back to the list");
   door.WriteLine("");
-  if (!message.empty()) WriteColoured(door, "`4       " + message);
+  if (!message.empty()) WriteColoured(door, "`4       " + ShortText(message, 72));
   door.WriteLine("");
   WriteColoured(door, "`2       Your choice: ");
 }
@@ -250,22 +329,33 @@ void PlayersEditOne(doorkit::Door& door, const std::string& dir, PlayerRoster& r
     if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 32);
     if (key == 'Q' || key == '\r') return;
     if (key == 'D') {
-      WriteColoured(door, "`4Delete " + PlayersFullName(roster, slot) + " for good? [Y/N] ");
+      door.WriteLine("");
+      WriteColoured(door, "`4       Delete " + ShortText(PlayersFullName(roster, slot), 45) + " for good? [Y/N] ");
       char sure = door.WaitKey();
       if (sure != 'Y' && sure != 'y') continue;
       message = DeleteRosterPlayer(dir, roster, slot);
-      if (message.empty()) return;
+      if (message.empty()) {
+        // The board's bulletins must not keep showing the deleted player.
+        (void)RewriteBulletins(dir);
+        return;
+      }
       continue;
     }
     for (const PlayerField& field : PlayerFields()) {
       if (field.key != key) continue;
       door.WriteLine("");
-      std::string prompt = "`2       New " + std::string(field.label);
-      if (!field.hint.empty()) prompt += " (" + std::string(field.hint) + ")";
-      WriteColoured(door, prompt + ": `0");
-      std::string typed = door.ReadLine(kNameLength + 10);
+      if (!field.hint.empty()) {
+        WriteColoured(door, "`8       (" + std::string(field.hint) + ")");
+        door.WriteLine("");
+      }
+      WriteColoured(door, "`2       New " + std::string(field.label) + ": `0");
+      std::string typed = EditLine(door, kNameLength + 10);
       if (PlayersTrim(typed).empty() && field.kind != PlayerField::Kind::Text) break;
       message = CommitPlayerEdit(dir, roster, slot, field, typed);
+      if (message.empty()) {
+        const std::string bulletins = RewriteBulletins(dir);
+        if (!bulletins.empty()) message = "Saved, but the " + bulletins;
+      }
       if (slot == 0) return;
       break;
     }
@@ -282,33 +372,68 @@ void PlayerEditor(doorkit::Door& door, const std::string& dir) {
     // No game here yet, or a roster file missing or damaged: nothing to
     // edit, and nothing is touched.
     PlayersHeader(door, "THE PLAYERS");
-    WriteColoured(door, "`4        The players cannot be read: " + e.where() + "\r\n");
+    WriteColoured(door, "`4        The players cannot be read: " + ShortPath(e.where(), 43));
+    door.WriteLine("");
     WriteColoured(door, "`2        (A new game has none until its first caller.)  Press a key: ");
     (void)door.WaitKey();
     return;
   }
   std::string message;
+  int page = 0;
   for (;;) {
-    PlayersHeader(door, "THE PLAYERS");
-    WriteColoured(door, "`2         #  NAME (HANDLE)                      LEVEL  EXPERIENCE        GOLD");
-    door.WriteLine("");
     const int count = CountPlayers(roster);
-    for (int slot = 1; slot <= count; ++slot) {
+    const int pages = std::max(1, (count + kPlayersPerPage - 1) / kPlayersPerPage);
+    page = std::min(page, pages - 1);
+    // Who plays now, marked with the node he plays on.
+    std::vector<AwakePlayer> playing;
+    try {
+      playing = PlayersAwake(dir);
+    } catch (const doorkit::VisitEnded&) {
+    }
+    PlayersHeader(door, pages > 1 ? "THE PLAYERS (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")"
+                                  : std::string("THE PLAYERS"));
+    WriteColoured(door, "`2    ON   #  NAME (HANDLE)                      LEVEL  EXPERIENCE        GOLD");
+    door.WriteLine("");
+    for (int slot = page * kPlayersPerPage + 1; slot <= std::min(count, (page + 1) * kPlayersPerPage); ++slot) {
+      std::string mark;
+      for (const AwakePlayer& now : playing)
+        if (FindPlayerSlot(roster, now.firstName, now.lastName) == slot)
+          mark = now.node > 0 ? "n" + std::to_string(now.node) : "*";
       std::string name = PlayersFullName(roster, slot) + " (" + PlayersPlain(GetName(roster, slot, NameField::Handle)) + ")";
       name.resize(32, ' ');
       char row[160];
-      std::snprintf(row, sizeof row, "        %2d  %s %5d  %10d  %10d", slot, name.c_str(),
+      std::snprintf(row, sizeof row, "    %-4s%2d  %s %5d  %10d  %10d", mark.c_str(), slot, name.c_str(),
                     GetStat(roster, slot, Stat::Level), GetPurse(roster, slot, Purse::Experience),
                     GetPurse(roster, slot, Purse::Gold));
-      door.SetColour(10);
-      door.WriteLine(row);
+      door.SetColour(mark.empty() ? 10 : 14);
+      door.WriteText(row);
+      door.WriteLine("");
     }
-    if (count == 0) WriteColoured(door, "`7        No players yet.\r\n");
-    if (!message.empty()) WriteColoured(door, "`4        " + message + "\r\n");
+    if (count == 0) {
+      WriteColoured(door, "`7        No players yet.");
+      door.WriteLine("");
+    }
+    if (!playing.empty()) {
+      WriteColoured(door, "`6        ON: playing now, on that node; they cannot be renamed or deleted.");
+      door.WriteLine("");
+    }
+    if (!message.empty()) {
+      WriteColoured(door, "`4        " + ShortText(message, 70));
+      door.WriteLine("");
+    }
     message.clear();
-    WriteColoured(door, "`2        The number of a player to open, or Enter to go back: `0");
-    std::string typed = PlayersTrim(door.ReadLine(3));
+    WriteColoured(door, pages > 1 ? "`2        Player number, N next page, P previous, Enter back: `0"
+                                  : "`2        The number of a player to open, or Enter to go back: `0");
+    std::string typed = PlayersTrim(EditLine(door, 3));
     if (typed.empty()) return;
+    if (typed == "N" || typed == "n") {
+      page = (page + 1) % pages;
+      continue;
+    }
+    if (typed == "P" || typed == "p") {
+      page = (page + pages - 1) % pages;
+      continue;
+    }
     std::optional<int64_t> n = PlayersNumber(typed);
     roster = PlayersRead(dir);
     if (!n || *n < 1 || *n > CountPlayers(roster)) {

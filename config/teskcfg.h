@@ -16,15 +16,20 @@
 //   editor.cpp     the main menu, the edit screen and its menus, the save
 //   reset.cpp      the game reset
 //   players.cpp    the player editor
+//   status.cpp     who is playing, the control-file check, the bulletins
+//   settings.cpp   every keyword of the control file, shown and edited
+//   equipment.cpp  the equipment tables' editor
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "doorkit/doorkit.h"
+#include "shared/controlfile.h"
 #include "shared/roster.h"
 
 namespace teskcfg {
@@ -106,10 +111,10 @@ void ReadBatchFile(std::string_view text, EditorValues& values);
 inline constexpr std::string_view kUnsafeLauncherCharacters = " &|<>^\"";
 [[nodiscard]] bool SafeOnCommandLine(std::string_view text);
 
-// tesk.sh: the same command line for the POSIX board, run from `gameDir`
-// with the program `program` (shell text for the THETESK variable).
-[[nodiscard]] std::string WriteShellLauncher(const EditorValues& values, const std::string& gameDir,
-                                             const std::string& program);
+// tesk.sh: the same command line for the POSIX board, run from the
+// script's own directory with the program `program` (shell text for the
+// THETESK variable).
+[[nodiscard]] std::string WriteShellLauncher(const EditorValues& values, const std::string& program);
 // The THETESK variable's text of an existing tesk.sh, so that a sysop's own
 // program path survives a save; nothing when the script has no such line.
 [[nodiscard]] std::optional<std::string> ReadShellProgram(std::string_view text);
@@ -142,6 +147,14 @@ bool DeleteGameFile(const std::string& dir, const std::string& name);
 // table gives colour 10.
 void WriteColoured(doorkit::Door& door, std::string_view text);
 
+// A line entry with editing keys: Backspace and Ctrl-H delete before the
+// cursor, Ctrl-D at it; Ctrl-A and Ctrl-E go to the start and the end,
+// Ctrl-B and Ctrl-F one character back and on; Ctrl-U empties the entry
+// before the cursor, Ctrl-K after it, Ctrl-W the word before it.  Other
+// control keys are ignored, never stored.  `initial` stands in the entry
+// when it opens.  Enter ends it; the line end is written after it.
+[[nodiscard]] std::string EditLine(doorkit::Door& door, size_t maxLength, std::string_view initial = {});
+
 // The main menu loop; returns when the sysop quits (the process then ends
 // with exit code 0).  `dir` is the game directory ("." in the program).
 void MainMenu(doorkit::Door& door, const std::string& dir);
@@ -153,15 +166,23 @@ void Configure(doorkit::Door& door, const std::string& dir);
 
 // ---------------------------------------------------------------- reset.cpp
 
-// The two confirmations and the deletion of tesk::ResetFileNames().
-void ResetGame(doorkit::Door& door, const std::string& dir);
+// The two confirmations and the deletion of tesk::ResetFileNames(),
+// refused while anybody plays.  True when the game was reset.
+bool ResetGame(doorkit::Door& door, const std::string& dir);
 
 // ---------------------------------------------------------------- players.cpp
+
+// A ship of the ship table as the shipyard sells it.
+struct ShipEntry {
+  std::string name;   // without its padding
+  int hull = 0;
+  int hold = 0;
+};
 
 // A field of a player the editor changes, with its range where it is a
 // number (hit points: 0 to the player's maximum).
 struct PlayerField {
-  enum class Kind { Handle, Name, Text, Purse, Level, HitPoints, Stat };
+  enum class Kind { Handle, Name, Text, Purse, Level, HitPoints, Stat, Ship };
   char key;
   std::string_view label;
   Kind kind;
@@ -177,11 +198,25 @@ struct PlayerField {
 [[nodiscard]] const std::vector<PlayerField>& PlayerFields();
 // A field's value as the editor shows it.
 [[nodiscard]] std::string PlayerFieldValue(const PlayerRoster& r, int slot, const PlayerField& field);
+// What a change to a player is judged by besides the roster: the Black
+// Isle's ruler (normalised; a handle may not take it), whether the player
+// is one the control file's PRIVILEGED lines name (who may take a reserved
+// name), and the ship table a ship is set from.
+struct PlayerEditRules {
+  std::string ruler;
+  bool privileged = false;
+  std::optional<std::vector<ShipEntry>> ships;
+};
+// The rules of the game directory for the player `slot` of `roster`.
+[[nodiscard]] PlayerEditRules PlayerRulesFor(const std::string& dir, const PlayerRoster& roster, int slot);
 // Puts the typed value into the player in `slot` of `now`: empty, or why it
-// was refused (a number's range, a handle another player of `disk` holds
-// or the island's people's, a name too long).  Nothing changes when refused.
+// was refused (a number's range, a handle the handle screen would refuse
+// against the players of `disk`, a name too long, a ship the table does not
+// have).  A ship is set whole from the table: name, hull, hold and hold
+// capacity (the hold less the cargo aboard free).  Nothing changes when refused.
 [[nodiscard]] std::string ApplyPlayerField(PlayerRoster& now, int slot, const PlayerField& field,
-                                           std::string_view typed, const PlayerRoster& disk);
+                                           std::string_view typed, const PlayerRoster& disk,
+                                           const PlayerEditRules& rules = {});
 // Commits one field of the player `slot` of `loaded` (the roster the editor
 // showed) under the roster lock, against the roster on disk, through the
 // door's merging save.  `loaded` becomes the roster as saved and `slot` the
@@ -195,5 +230,58 @@ struct PlayerField {
 [[nodiscard]] std::string DeleteRosterPlayer(const std::string& dir, PlayerRoster& loaded, int slot);
 // The list, one player's screen, the edits and the deletion.
 void PlayerEditor(doorkit::Door& door, const std::string& dir);
+
+// ---------------------------------------------------------------- status.cpp
+
+// A player whose visit holds his awake lock now.
+struct PlayingNow {
+  std::string name;     // the board's first and last name
+  std::string handle;   // plain, when the roster has the player
+  int slot = 0;         // in the roster on disk, 0 when not found
+  int node = 0;         // 0: held by a fight from another node
+};
+// `withHandles` reads the roster (under its lock) for the handles; a
+// caller that holds the roster lock already passes false.
+[[nodiscard]] std::vector<PlayingNow> WhoIsPlaying(const std::string& dir, bool withHandles = true);
+// "Jane Public (Handle) on node 2".
+[[nodiscard]] std::string PlayingNowText(const PlayingNow& now);
+// The door's settings as THETESK.CTL gives them (the defaults without one).
+[[nodiscard]] tesk::DoorSettings GameSettings(const std::string& dir);
+// Writes the score bulletins from the roster on disk when BULLETINS is on;
+// gives "" or what could not be written.
+[[nodiscard]] std::string RewriteBulletins(const std::string& dir);
+// teskcfg --check: every problem of the control file on `out`, one a line;
+// 0 when there is none, 1 when there are, 2 when there is no file to read.
+[[nodiscard]] int CheckControlCommand(const std::string& dir, const std::string& file, std::FILE* out);
+// A path kept within `width` columns: its end, after "...".
+[[nodiscard]] std::string ShortPath(std::string_view path, size_t width);
+// A message or a name kept within `width` columns: its start, then "...".
+[[nodiscard]] std::string ShortText(std::string_view text, size_t width);
+
+// ---------------------------------------------------------------- settings.cpp
+
+// Every keyword of the control file's table with its value, meaning,
+// default and range, paged; a keyword chosen is edited and checked, and the
+// file is rewritten at once.
+void SettingsScreen(doorkit::Door& door, const std::string& dir);
+// The control file's text with `keyword` set to `value` (empty: the line
+// goes, so the default applies): the editor's ten lines get the value in
+// their place, any other keyword one line of its own after them.
+[[nodiscard]] std::string SetControlKeyword(std::string_view text, std::string_view keyword, std::string_view value);
+// The value of a keyword as the door would take it from `text`, as the
+// file would spell it ("ON", "999", "3F8 4", "yes" for a keyword alone).
+[[nodiscard]] std::string ControlKeywordValue(std::string_view text, const tesk::ControlKeyword& row);
+
+// ---------------------------------------------------------------- equipment.cpp
+
+void EquipmentEditor(doorkit::Door& door, const std::string& dir);
+// Puts a typed value into the column file `file` (its bytes) for `entry` (as
+// the game numbers it: from 1, forts from 0) and the field named `field`
+// ("Price", "Hull"...): "" or why it was refused (the field's range).
+[[nodiscard]] std::string SetEquipmentValue(std::string& bytes, std::string_view file, int entry,
+                                            std::string_view field, std::string_view typed);
+// The ship table of the game directory, entries 1..10; nothing when its
+// files are not all there yet.
+[[nodiscard]] std::optional<std::vector<ShipEntry>> ReadShipTable(const std::string& dir);
 
 }  // namespace teskcfg

@@ -159,13 +159,20 @@ DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlF
 
   std::string built = tesk::ControlFileName(controlFileName, settings.nameSuffix);
   std::string text;
-  if (!ReadFileNamed(".", built, text) && !ReadFileNamed(".", "ddplus.ctl", text)) {
-    InitSay("\a\aERROR: Configuration file, " + built + ", is missing!\a\a");
-    InitPause();
-    throw VisitEnded::RuntimeError(2, built);
+  std::string used = built;
+  if (!ReadFileNamed(".", built, text, &used)) {
+    used = "ddplus.ctl";
+    if (!ReadFileNamed(".", "ddplus.ctl", text, &used)) {
+      InitSay("\a\aERROR: Configuration file, " + built + ", is missing!\a\a");
+      InitPause();
+      throw VisitEnded::RuntimeError(2, built);
+    }
   }
   if (tesk::ReadResult r = tesk::ReadControlFile(text, settings); !r.ok) {
     InitSay("\a\aERROR: " + (r.error.empty() ? std::string("Invalid parameter") : r.error) + "\a\a");
+    // The first line stays as boards and their sysops know it; the second
+    // says which line of which file it was.
+    if (!r.detail.empty()) InitSay(used + " " + r.detail);
     InitPause();
     throw VisitEnded(0).withProcessStatus(1);
   }

@@ -260,6 +260,9 @@ RawTerminal::RawTerminal(int fd) : fd_(fd) {
   ::termios raw = *saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Output processing off too: the door writes CR LF itself, and a cooked
+  // pty's onlcr would send every line end as CR CR LF.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;

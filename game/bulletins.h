@@ -1,45 +1,33 @@
-// The score bulletins: the player ranking as files a board shows in its
-// bulletin menu.
+// The score bulletins after a visit.
 //
-// After every visit in which the caller played, the ranking is read from the
-// roster on disk under the roster lock and written in three forms: CP437 with
-// ANSI colour (BULLETINANSI, "SCORES.ANS"), plain 7-bit text
-// (BULLETINASCII, "SCORES.ASC") and UTF-8 text (BULLETINUTF8,
-// "SCORES.TXT").  The rows are the player list's own, drawn by the same
-// routine.  Each file is written to a temporary file of this process and
-// renamed over the old one while the lock is held, so a board never shows
-// half a file and two nodes never write from different rosters at once.
-// BULLETINS OFF writes none.  A bulletin that cannot be written never stops
-// the visit: the sysop is told on the local screen and in the door log.
+// After every visit in which the caller played, the door writes the three
+// bulletins (shared/bulletins.h: the ranking in CP437 with ANSI colour,
+// plain ASCII and UTF-8) from the roster on disk.  BULLETINS OFF writes
+// none.  A bulletin that cannot be written never stops the visit, nor the
+// other bulletins: the sysop is told on the local screen and in the door
+// log, one line for each.
 #pragma once
 
 #include <string>
 
 #include "game/data/roster.h"
 #include "game/exitlog.h"
+#include "shared/bulletins.h"
 #include "shared/controlfile.h"
 
 struct Visit;
 
-struct BulletinTexts {
-  std::string ansi;    // CP437 bytes and ANSI sequences
-  std::string ascii;   // codes 32..126, CR LF
-  std::string utf8;
-};
+using tesk::BulletinTexts;
+using tesk::kBulletinAgainFile;
+using tesk::kBulletinLockFile;
 
 // The three bulletins of a roster, dated `date`.
 [[nodiscard]] BulletinTexts RenderBulletins(const PlayerRoster& roster, const LogDate& date);
 
-using tesk::kBulletinAgainFile;
-using tesk::kBulletinLockFile;
-
-// Reads the roster of `directory` as it is on disk (under the roster lock,
-// for the read alone) and replaces the three files named by `settings`,
-// under the bulletins' own lock; when another node is writing them, leaves
-// it the mark to write once more and returns at once.  A name without a '/' is a file of the
-// game directory (found without regard to case).  Throws the visit's
-// run-time error when a file cannot be written.
-void WriteBulletins(const tesk::DoorSettings& settings, const std::string& directory, const LogDate& date);
+// tesk::WriteBulletins dated by a LogDate: gives the bulletins that could
+// not be written.
+[[nodiscard]] std::vector<tesk::BulletinFailure> WriteBulletins(const tesk::DoorSettings& settings,
+                                                                const std::string& directory, const LogDate& date);
 
 // WriteBulletins for a visit that played, when BULLETINS is on.  Never
 // throws; false when a bulletin could not be written.

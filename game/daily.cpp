@@ -60,6 +60,14 @@ void DailyDeleteFile(const std::string& name) {
 
 }  // namespace
 
+int ReadMarketKind(Visit& v) {
+  // The heading as it is now: the file is only ever replaced whole by a
+  // rename, so no lock is needed to read it.
+  const DailyHeading heading = DailyReadHeading();
+  v.marketKind = heading.exists && heading.market == "2" ? 2 : 1;
+  return v.marketKind;
+}
+
 void ClearDeadFlags(PlayerRoster& roster) {
   int count = CountPlayers(roster);
   for (int slot = 1; slot <= count; ++slot)

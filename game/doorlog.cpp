@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "game/visit.h"
+#include "shared/controlfile.h"
 
 namespace {
 
@@ -132,5 +133,105 @@ void DoorLogEvent(Visit& v, std::string_view event, std::string_view detail, con
                         uint64_t{settings.doorLogKilobytes} * 1024);
   } catch (...) {
     // Out of memory building a line: the log is not worth the visit.
+  }
+}
+
+namespace {
+
+constexpr off_t kDoorLogLookBack = 64 * 1024;
+constexpr size_t kDoorLogStampLength = 19;   // "2026-12-24 10:41:03"
+constexpr size_t kDoorLogMostSettingLines = 8;
+
+// Where the event word of a line's rest ("Laura Kim  start  telnet")
+// begins, for the two that open and close a visit; npos for another event.
+size_t DoorLogEventAt(const std::string& rest, std::string_view& event) {
+  size_t best = std::string::npos;
+  for (std::string_view word : {std::string_view("start"), std::string_view("end")}) {
+    const std::string token = "  " + std::string(word);
+    for (size_t at = rest.find(token); at != std::string::npos; at = rest.find(token, at + 1)) {
+      const size_t after = at + token.size();
+      if (after != rest.size() && rest.compare(after, 2, "  ") != 0) continue;
+      if (at < best) {
+        best = at;
+        event = word;
+      }
+      break;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<std::string> DoorLogOpenVisit(const std::string& directory, int node) {
+  const std::string path = DoorLogJoin(directory, kDoorLogName);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string tail;
+  if (::fstat(fd, &st) == 0) {
+    const off_t from = st.st_size > kDoorLogLookBack ? st.st_size - kDoorLogLookBack : 0;
+    tail.resize(static_cast<size_t>(st.st_size - from));
+    const ssize_t n = ::pread(fd, tail.data(), tail.size(), from);
+    tail.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  ::close(fd);
+  const std::string mark = "  node " + std::to_string(node) + "  ";
+  size_t end = tail.size();
+  while (end > 0) {
+    size_t begin = tail.rfind('\n', end - 1);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    std::string line = tail.substr(begin, end - begin);
+    end = begin > 0 ? begin - 1 : 0;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.size() <= kDoorLogStampLength || line.compare(kDoorLogStampLength, mark.size(), mark) != 0) {
+      if (begin == 0) break;
+      continue;
+    }
+    const std::string rest = line.substr(kDoorLogStampLength + mark.size());
+    std::string_view event;
+    const size_t at = DoorLogEventAt(rest, event);
+    if (at != std::string::npos && event == "end") return std::nullopt;
+    // A start, or an event in the middle of a visit: the visit is open.
+    std::string caller = at != std::string::npos ? rest.substr(0, at) : rest.substr(0, rest.find("  "));
+    return caller;
+  }
+  return std::nullopt;
+}
+
+void DoorLogVisitStart(Visit& v, std::string_view lineKind, const std::string& directory) {
+  try {
+    const tesk::DoorSettings& settings = v.door.settings();
+    if (!settings.doorLog) return;
+    const int node = v.door.caller().node != 0 ? v.door.caller().node : settings.node;
+    const uint64_t cap = uint64_t{settings.doorLogKilobytes} * 1024;
+    std::optional<std::string> open = DoorLogOpenVisit(directory, node);
+    // A visit of that caller still playing (a second door given the same
+    // node number) has not ended: only one whose lock is gone was killed.
+    if (open) {
+      for (const AwakePlayer& playing : PlayersAwake(directory))
+        if (DoorLogClean(playing.firstName + " " + playing.lastName) == *open) open.reset();
+    }
+    if (open) {
+      DoorLogEntry entry;
+      entry.node = node;
+      entry.caller = *open;
+      entry.event = "end";
+      entry.detail = "not recorded: that visit was killed, or the machine stopped";
+      (void)AppendDoorLog(directory, DoorLogLine(DoorLogStamp(), entry), cap);
+    }
+    DoorLogEvent(v, "start", lineKind, directory);
+    // The control file as the door read it: the lines it took otherwise
+    // than written go to the sysop here, never to the caller's screen.
+    std::string text;
+    const std::string name = tesk::ControlFileName("thetesk.ctl", settings.nameSuffix);
+    if (!doorkit::ReadFileNamed(directory, name, text) && !doorkit::ReadFileNamed(directory, "ddplus.ctl", text)) return;
+    const std::vector<tesk::ControlProblem> problems = tesk::CheckControlFile(text);
+    for (size_t i = 0; i < problems.size() && i < kDoorLogMostSettingLines; ++i)
+      DoorLogEvent(v, "settings", tesk::DescribeProblem(problems[i]), directory);
+    if (problems.size() > kDoorLogMostSettingLines)
+      DoorLogEvent(v, "settings", std::to_string(problems.size() - kDoorLogMostSettingLines) +
+                                      " more: teskcfg --check names them all", directory);
+  } catch (...) {
   }
 }

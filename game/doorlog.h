@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,18 @@ struct DoorLogEntry {
 [[nodiscard]] std::string DoorLogEnding(const doorkit::VisitEnded& how);
 // The caller's kind of line: local, serial, telnet or stdio.
 [[nodiscard]] std::string DoorLogLineKind(const doorkit::Door& door);
+
+// The last visit on `node` that the log shows started and never ended,
+// from the log's last 64 kilobytes: its caller, or nothing when the node's
+// last line is an end (or the log shows the node not at all).
+[[nodiscard]] std::optional<std::string> DoorLogOpenVisit(const std::string& directory, int node);
+
+// The start of the visit `v`: first the end of the node's visit before,
+// when a killed door left it without one ("end  not recorded: ..."), then
+// the start line, then one line for each control-file line the door ignores
+// or reads otherwise than written (teskcfg --check names them too).  Never
+// throws.
+void DoorLogVisitStart(Visit& v, std::string_view lineKind, const std::string& directory = ".");
 
 // An event of the visit `v`, when the control file leaves the log on.
 // Never throws.

@@ -75,7 +75,14 @@ int EndVisit(Visit& v, const doorkit::VisitEnded& how, const EndVisitOptions& op
   ExitLog(&v.door, GameKitEnding(how) ? doorkit::VisitEnded(0) : how, options.log);
   int status = GameStatus(how);
   if (!v.entered) {
-    DoorLogEvent(v, "end", DoorLogEnding(how), options.log.directory);
+    // A caller turned away because he plays on another node is logged as
+    // that, whatever ended the screen that told him so.
+    const std::string ending = DoorLogEnding(how);
+    DoorLogEvent(v, "end",
+                 v.turnedAway ? "turned away: already exploring on another node" +
+                                    (ending == "normal" ? std::string() : ", then " + ending)
+                              : ending,
+                 options.log.directory);
     return status;
   }
   try {
@@ -85,6 +92,15 @@ int EndVisit(Visit& v, const doorkit::VisitEnded& how, const EndVisitOptions& op
     // The roster could not be saved: that is a run-time error of its own,
     // and the board must not hear that the visit went well.
     doorkit::VisitEnded failed = VisitEndFor(std::current_exception());
+    // The caller is told in one line, before the board has him back, that
+    // this visit was lost: he must not take it for one that counted.
+    try {
+      v.door.SetColour(12);
+      v.door.WriteLine("");
+      v.door.WriteLine("       Today's visit could not be kept; the sysop has been told.");
+      v.door.Flush();
+    } catch (...) {
+    }
     ExitLog(&v.door, failed, options.log);
     int failedStatus = failed.processStatus();
     if (failedStatus != 0) status = failedStatus;
@@ -117,7 +133,7 @@ int RunGameWith(const GameRun& run) {
   std::optional<doorkit::VisitEnded> ending;
   try {
     GameStart(visit);
-    DoorLogEvent(visit, "start", DoorLogLineKind(*door), run.directory);
+    DoorLogVisitStart(visit, DoorLogLineKind(*door), run.directory);
     LoadRoster(visit);   // the roster and the player count, before the title screen
     if (TitleScreen(visit, run.showPlayerList) == 'E') {
       if (run.play) run.play(visit);

@@ -148,18 +148,21 @@ void QuitScreen(Visit& v) {
 }
 
 // The two sleeps share the header without a title and the town's divider.
+// The night's lodging is taken before the screen waits: a caller who hangs
+// up there sleeps where he was told.
 static void NavigationSleep(Visit& v, std::string_view first, std::string_view second, int lodging) {
-  v.door.ClearScreen();
-  v.door.SetColour(9);
-  WriteColouredLine(v, "       Gullwrack: ");
-  Divider(v, "=+");
-  v.door.SetColour(11);
-  WriteColouredLine(v, first);
-  WriteColouredLine(v, second);
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "       RETURNING YOU TO THE BBS");
-  Pause(v);
-  SetStat(v, Stat::Lodging, lodging);
+  ApplyThenTell(v, [&] { SetStat(v, Stat::Lodging, lodging); },
+                [&] {
+                  v.door.ClearScreen();
+                  v.door.SetColour(9);
+                  WriteColouredLine(v, "       Gullwrack: ");
+                  Divider(v, "=+");
+                  v.door.SetColour(11);
+                  WriteColouredLine(v, first);
+                  WriteColouredLine(v, second);
+                  WriteColouredLine(v, "");
+                  WriteColouredLine(v, "       RETURNING YOU TO THE BBS");
+                });
 }
 
 void SleepAmongCrates(Visit& v) {
@@ -173,9 +176,14 @@ void SleepOnIsland(Visit& v) {
 }
 
 void PeekIslandLocations(Visit& v) {
-  std::string name = IslandFileName(GetStat(v, Stat::SlotNumber));
-  if (FileExists(v, name)) {
-    ShowTextFile(v, name);
+  // The file of the caller's slot as it is on disk now (another node's
+  // purge moves slots and their files), read while the purge is held off
+  // and shown after.
+  std::string bytes;
+  bool there = false;
+  (void)WithPlayerOnDisk(OwnKey(v), [&](int slot, const PlayerSlot&) { there = ReadTextFile(IslandFileName(slot), bytes); });
+  if (there) {
+    ShowTextBytes(v, bytes);
     return;
   }
   WriteColouredLine(v, "You know of no island locations.");

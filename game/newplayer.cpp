@@ -4,8 +4,8 @@
 //
 // Handles are compared normalised: colour codes, trailing blanks and case do
 // not make two names different.  Names that belong to the island's own
-// people are reserved, and so is the name of the Black Isle's ruler (the
-// first line of "Black.txt", up to its first full stop).  The callers the
+// people are reserved, and so is the name of the Black Isle's ruler, in
+// whatever spelling the file holds him (NamesRuler).  The callers the
 // sysop names on PRIVILEGED lines of the control file may take a reserved
 // name; nobody may take a blank one, or one that begins with "-" (the mail
 // reads such a line as a special delivery).
@@ -26,9 +26,6 @@
 #include "shared/handles.h"
 
 namespace {
-
-// The Black Isle's ruler in a new game, as the handle screen writes it.
-constexpr std::string_view kFirstRuler = "Captian Death";
 
 constexpr std::string_view kHandleTaken = "`7       Sorry, There is already someone here by that name.";
 constexpr std::string_view kHandleTakenByOther = "`7       Sorry! There is already someone here by that name.";
@@ -51,14 +48,6 @@ void NewPlayerHandleScreen(Visit& v) {
   v.door.WriteLine("       symbol.  The tick mark is on the key left of the 1 key, above the");
   v.door.WriteLine("       TAB key, and shares it with the tilde ( ~ ).");
   WriteColouredLine(v, "");
-}
-
-// Whether a typed name (normalised) meets a handle under any of the ways
-// the handle screen compares them; `raw` is the name as typed.
-bool NewPlayerHandleMatches(const std::string& typed, const std::string& raw, const std::string& handle) {
-  std::string trimmed = TrimRight(handle);
-  return typed == trimmed || typed == TrimRight(StripCodes(handle)) || typed == NormaliseName(handle) ||
-         typed == UpperText(trimmed) || raw == trimmed || UpperText(raw) == UpperText(trimmed);
 }
 
 // Whether a player of the roster (as it is on disk at the newcomer's save)
@@ -111,29 +100,7 @@ std::string NormaliseName(std::string_view name) { return tesk::NormaliseHandle(
 bool IsReservedHandle(std::string_view normalised) { return tesk::IsReservedHandle(normalised); }
 
 int PrivilegedCaller(Visit& v) {
-  std::string first = UpperText(TrimRight(v.firstName));
-  std::string last = UpperText(TrimRight(v.lastName));
-  if (first.empty() && last.empty()) return 0;
-  int line = 0;
-  for (const auto& [keyword, rest] : v.door.settings().otherLines) {
-    if (keyword != "PRIVILEGED") continue;
-    ++line;
-    // "first last": the first word is the first name, the rest (which may
-    // hold blanks of its own) the last name.
-    std::string text = UpperText(TrimRight(rest));
-    size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    text = text.substr(start);
-    size_t gap = text.find(' ');
-    std::string pFirst = text.substr(0, gap);
-    std::string pLast;
-    if (gap != std::string::npos) {
-      size_t lastStart = text.find_first_not_of(' ', gap);
-      if (lastStart != std::string::npos) pLast = text.substr(lastStart);
-    }
-    if (pFirst == first && pLast == last) return line == 2 ? 2 : 1;
-  }
-  return 0;
+  return tesk::PrivilegedRank(v.firstName, v.lastName, v.door.settings().otherLines);
 }
 
 void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::string& last) {
@@ -144,35 +111,26 @@ void FillNewPlayer(Visit& v, int slot, const std::string& first, const std::stri
 void EnterHandle(Visit& v, int a) {
   for (;;) {
     NewPlayerHandleScreen(v);
-    const std::string ruler = NormaliseName(BlackIsleRuler(kFirstRuler));
+    const std::string ruler = BlackIsleRulerNow();
     WriteColoured(v, "       By what Name do you wish to be known? : ");
     std::string raw = v.door.ReadLine(20);
-    std::string typed = NormaliseName(raw);
 
-    // Blank names and names the mail would take for a special delivery are
-    // no one's, not even a privileged caller's.
-    std::string visible = StripCodes(raw);
-    if (typed.empty() || (!raw.empty() && raw[0] == '-') || (!visible.empty() && visible[0] == '-')) {
+    // The rules are shared/handles.h's, which teskcfg's player editor keeps
+    // too; the privilege test and the messages are the screen's own.
+    std::vector<std::string> handles;
+    for (int i = 1; i <= v.count; ++i) handles.push_back(GetName(v.roster, i, NameField::Handle));
+    const tesk::HandleVerdict verdict = tesk::JudgeHandle(raw, handles, a, ruler);
+    if (verdict == tesk::HandleVerdict::Refused) {
       WriteColouredLine(v, kHandleTaken);
       Pause(v);
       continue;
     }
-
-    bool refused = false;
-    bool privilegeTest = false;
-    for (int i = 1; i <= v.count && !refused && !privilegeTest; ++i) {
-      const std::string& handle = GetName(v.roster, i, NameField::Handle);
-      if ((typed == NormaliseName(handle) && i != a) || typed == ruler) {
-        WriteColouredLine(v, kHandleTakenByOther);
-        Pause(v);
-        refused = true;
-      } else if (NewPlayerHandleMatches(typed, raw, handle) || IsReservedHandle(typed)) {
-        privilegeTest = true;
-      }
+    if (verdict == tesk::HandleVerdict::TakenByOther) {
+      WriteColouredLine(v, kHandleTakenByOther);
+      Pause(v);
+      continue;
     }
-    if (refused) continue;
-
-    if (privilegeTest) {
+    if (verdict == tesk::HandleVerdict::NeedsPrivilege) {
       int who = PrivilegedCaller(v);
       if (who == 0) {
         WriteColouredLine(v, kHandleTaken);
@@ -183,7 +141,7 @@ void EnterHandle(Visit& v, int a) {
       WriteColouredLine(v, who == 1 ? "`3Hello RIDEV IVERID EDURORO.  Welcome to the Island!"
                                     : "`3Hello MRS. ZAVURED.  Welcome to the Island!");
       Pause(v);
-    } else if (typed.size() < 3) {
+    } else if (verdict == tesk::HandleVerdict::TooShort) {
       WriteColouredLine(v, "`7       Sorry, your name is not long enough.  It must be at");
       WriteColouredLine(v, "`7       least 3 characters.");
       Pause(v);

@@ -100,6 +100,11 @@ void NewsRollOver(Visit& v);
 // later players move down with them.
 void PurgeInactive(Visit& v, const LogDate& today);
 void PurgeInactive(Visit& v);
+// The market kind of today's news as the file stands now (line 2 "2": the
+// treasure fleet is in port; anything else, or no file, 1), also kept in
+// v.marketKind.  A visit reads it where it prices goods, since another
+// node's roll-over may have begun a new day since this visit's log-on.
+int ReadMarketKind(Visit& v);
 // IsDead 0 in every slot in use.
 void ClearDeadFlags(PlayerRoster& roster);
 

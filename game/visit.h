@@ -29,6 +29,7 @@ struct Visit {
   bool entered = false;    // from here on every end of the visit saves
   bool leave = false;      // declined to join, or the game is full
   bool killedToday = false;
+  bool turnedAway = false;   // refused: the caller plays on another node now
   bool ended = false;      // the visit has ended inside a place (a room taken): menus unwind
   int lostRoll = 0;        // the crossroads' way roll, drawn after their key
   bool churchVisited = false;   // the church's gift, once a visit

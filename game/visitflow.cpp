@@ -8,9 +8,10 @@
 // every end of the visit saves), today's news, and the wake-up where the
 // character slept.
 //
-// The mailbox is read twice, as the log-on always did: the second reading
-// shows only what arrived while the first was being read (a reply sent from
-// another node, say), since reading takes the mailbox away.
+// The mailbox is read until it is empty, letters that arrive while the
+// caller reads (a reply sent from another node, say) after the others; the
+// reader finds it by the caller's names for every letter, never by the slot
+// he had at log-on, which another node's purge may have moved.
 #include "game/play.h"
 
 #include "game/combat/combat.h"
@@ -25,8 +26,10 @@ namespace {
 // playing on another node, this one is refused and returns to the board
 // having written nothing: the other visit goes on as it was.
 bool FlowClaimCaller(Visit& v) {
-  v.awake = AwakeLock::Take(".", v.firstName, v.lastName);
+  const int node = v.door.caller().node != 0 ? v.door.caller().node : v.door.settings().node;
+  v.awake = AwakeLock::Take(".", v.firstName, v.lastName, node);
   if (v.awake) return true;
+  v.turnedAway = true;
   v.door.ClearScreen();
   v.door.SetColour(9);
   WriteColouredLine(v, "       Gullwrack: ");
@@ -61,9 +64,7 @@ void PlayVisit(Visit& v) {
   LoadEquipmentTables(v);
   LoadCreatureTables(v, GetStat(v, Stat::Level));
   LoadBoards(v);
-  // Letters that arrive while the caller reads his mail are shown once more
-  // at once; with no mail at all there is nothing to wait for.
-  if (ReadMailbox(v, GetStat(v, Stat::SlotNumber))) ReadMailbox(v, GetStat(v, Stat::SlotNumber));
+  (void)ReadMailbox(v, v.slot);
 
   v.entered = true;
   ShowNews(v, std::string(kTodayNews));

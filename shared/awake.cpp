@@ -8,11 +8,21 @@
 // meet a shared holder: it then looks itself with a shared lock, which
 // succeeds only when no visit holds the file, and tries again.
 //
+// While it holds the lock, the visit keeps its node, its process and the
+// player's names in the file, for the list of who is on (PlayersAwake).  The
+// list believes a file only while its lock is held, so a file that a killed
+// visit left behind (its lock went with the process) never shows anyone;
+// and a file the holder could not write is believed only while the process
+// it names is alive.
+//
 // The file goes when the visit ends.  A node that opened it just before
 // that locks a file no longer in the directory; it sees that the name now
 // leads elsewhere (another inode, or none) and starts over, so two visits
 // never hold two different files of one name.
 #include "shared/roster.h"
+
+#include <dirent.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,6 +31,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -67,6 +80,39 @@ int AwakeFlock(int fd, int how) {
   return r;
 }
 
+// The holder's record: "node <n>", "pid <p>", the first and the last name,
+// one a line.
+void AwakeWriteRecord(int fd, int node, std::string_view firstName, std::string_view lastName) {
+  const std::string record = "node " + std::to_string(node) + "\npid " + std::to_string(::getpid()) + "\n" +
+                             std::string(firstName) + "\n" + std::string(lastName) + "\n";
+  if (::ftruncate(fd, 0) != 0) return;   // opened without write access: the record stays unknown
+  (void)::pwrite(fd, record.data(), record.size(), 0);
+}
+
+std::optional<AwakePlayer> AwakeReadRecord(int fd) {
+  char buffer[512];
+  const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+  if (n <= 0) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string line;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buffer[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(buffer[i]);
+    }
+  }
+  if (lines.size() < 4 || lines[0].rfind("node ", 0) != 0 || lines[1].rfind("pid ", 0) != 0) return std::nullopt;
+  const long pid = std::strtol(lines[1].c_str() + 4, nullptr, 10);
+  if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return std::nullopt;
+  AwakePlayer player;
+  player.node = static_cast<int>(std::strtol(lines[0].c_str() + 5, nullptr, 10));
+  player.firstName = lines[2];
+  player.lastName = lines[3];
+  return player;
+}
+
 }  // namespace
 
 std::string AwakeLockName(std::string_view firstName, std::string_view lastName) {
@@ -74,7 +120,7 @@ std::string AwakeLockName(std::string_view firstName, std::string_view lastName)
 }
 
 std::unique_ptr<AwakeLock> AwakeLock::Take(const std::string& directory, std::string_view firstName,
-                                           std::string_view lastName) {
+                                           std::string_view lastName, int node) {
   const std::string path = AwakeJoin(directory, AwakeLockName(firstName, lastName));
   for (int attempt = 0; attempt < kAwakeAttempts; ++attempt) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -83,7 +129,10 @@ std::unique_ptr<AwakeLock> AwakeLock::Take(const std::string& directory, std::st
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) FileError(errno, FileOp::Write, "open " + path);
     if (AwakeFlock(fd, LOCK_EX | LOCK_NB) == 0) {
-      if (AwakeSameFile(fd, path)) return std::unique_ptr<AwakeLock>(new AwakeLock(path, fd));
+      if (AwakeSameFile(fd, path)) {
+        AwakeWriteRecord(fd, node, firstName, lastName);
+        return std::unique_ptr<AwakeLock>(new AwakeLock(path, fd));
+      }
       ::close(fd);   // the visit that held it has just left and removed it
       continue;
     }
@@ -126,4 +175,34 @@ bool PlayerIsAwake(const std::string& directory, std::string_view firstName, std
 bool PlayerIsAwake(const std::string& directory, const PlayerSlot& player) {
   return PlayerIsAwake(directory, player.names[static_cast<size_t>(NameField::FirstName)],
                        player.names[static_cast<size_t>(NameField::LastName)]);
+}
+
+std::vector<AwakePlayer> PlayersAwake(const std::string& directory) {
+  std::vector<AwakePlayer> players;
+  const std::string where = directory.empty() ? "." : directory;
+  DIR* d = ::opendir(where.c_str());
+  if (!d) FileError(errno, FileOp::Read, "open " + where);
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.rfind("awake-", 0) == 0 && name.size() > 10 && name.compare(name.size() - 4, 4, ".lck") == 0)
+      names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = AwakeJoin(directory, name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;   // gone since the directory was read: that visit has ended
+    const bool free = AwakeFlock(fd, LOCK_SH | LOCK_NB) == 0;
+    if (!free) {
+      if (std::optional<AwakePlayer> player = AwakeReadRecord(fd)) {
+        players.push_back(std::move(*player));
+      } else {
+        players.push_back(AwakePlayer{name.substr(6, name.size() - 10), {}, 0});
+      }
+    }
+    ::close(fd);
+  }
+  return players;
 }

@@ -197,6 +197,17 @@ ReadResult ControlApply(const ControlKeyword& row, const ControlLine& line, Door
   return {};
 }
 
+// "Invalid parameter", with the first line the door stops on as its detail.
+ReadResult ControlRefusal(std::string_view text) {
+  ReadResult refused = kInvalidParameter;
+  for (const ControlProblem& problem : CheckControlFile(text)) {
+    if (!problem.stopsDoor) continue;
+    refused.detail = DescribeProblem(problem);
+    break;
+  }
+  return refused;
+}
+
 bool SwitchAlnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -333,13 +344,13 @@ ReadResult ReadControlFile(std::string_view text, DoorSettings& settings) {
       continue;
     }
     ReadResult result = ControlApply(*row, *line, settings);
-    if (!result.ok) return result;
+    if (!result.ok) return ControlRefusal(text);
     if (row->type == KeywordType::DropType) namesDropType = true;
   }
   // Only a file that names its drop file says where the caller is.  An
   // empty, truncated or damaged file must not fall back to the local
   // log-on, which would let a caller on the board's line name himself.
-  if (!namesDropType) return kInvalidParameter;
+  if (!namesDropType) return ControlRefusal(text);
   return {};
 }
 

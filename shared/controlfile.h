@@ -207,6 +207,10 @@ std::vector<std::string> SplitTextLines(std::string_view text, size_t maxLength 
 struct [[nodiscard]] ReadResult {
   bool ok = true;
   std::string error;   // "Invalid parameter", or a switch's own complaint
+  // For "Invalid parameter": which line, keyword and value, and why
+  // ("line 4: BBSTYPE FOO is not a drop-file type (LOCAL, DOORSYS, ...)").
+  // Boards that read the first line see it unchanged; this one follows it.
+  std::string detail = {};
 };
 
 // Applies the command-line switches (argv[1..]) to the settings.  /N must be
@@ -226,5 +230,41 @@ std::string ControlFileName(const std::string& handed, const std::string& suffix
 // STATUS other than ON/OFF gives "Invalid parameter": local mode needs an
 // explicit "BBSTYPE LOCAL".
 ReadResult ReadControlFile(std::string_view text, DoorSettings& settings);
+
+// ---------------------------------------------------------------- controlcheck.cpp
+
+// What a keyword means to the sysop and the values it takes, for teskcfg's
+// settings screen and its check.  `low` and `high` bound a Number keyword
+// (a keyword without a note of its own gets the range its setting holds).
+struct KeywordNote {
+  std::string_view keyword;
+  std::string_view meaning;
+  int64_t low = 0;
+  int64_t high = 0;
+};
+// The note of a keyword of the table; a row without a written note gets an
+// empty meaning and the range of its field.
+[[nodiscard]] KeywordNote NoteForKeyword(const ControlKeyword& row);
+// The values a keyword takes, in words: "0..65535", "ON or OFF", "a
+// drop-file word: LOCAL, DOORSYS, ...", "text", "none (the keyword alone)".
+[[nodiscard]] std::string KeywordRange(const ControlKeyword& row);
+
+// Keywords the game itself reads from the lines the kit does not know.
+inline constexpr std::array<std::string_view, 1> kGameKeywords{{"PRIVILEGED"}};
+
+// One thing wrong with a line of a control file.
+struct ControlProblem {
+  int line = 0;            // 1-based line number in the file
+  std::string keyword;     // as written, upper-cased
+  std::string value;       // the rest of the line
+  std::string message;     // "unknown keyword (LISTENPORT?)", "MAYBE is not ON or OFF"
+  bool stopsDoor = false;  // the door refuses to start on it ("Invalid parameter")
+};
+// Every unknown or misspelt keyword and every value the door would refuse,
+// not understand, or cut to fit, in the order of the file; a file without a
+// BBSTYPE line gives one problem of line 0.
+[[nodiscard]] std::vector<ControlProblem> CheckControlFile(std::string_view text);
+// A problem as one line of text: "line 7: LISTENPROT 2323: unknown keyword".
+[[nodiscard]] std::string DescribeProblem(const ControlProblem& problem);
 
 }  // namespace tesk

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,17 @@ inline constexpr std::array<SlotFilePattern, 2> kSlotFiles{kMailbox, kIslandLoca
 // "M<n>.Txt" and "I<n>.TXT".
 [[nodiscard]] std::string MailboxName(int slot);
 [[nodiscard]] std::string IslandFileName(int slot);
+
+// A copy of a mailbox that an older door took away to read, "M<n>R<pid>.TMP";
+// one left by a door killed while reading holds letters.  It belongs to the
+// player in slot n like the mailbox itself.  The name parsed (in any case)
+// gives the slot and the pid, any other name nothing.
+struct MailboxCopy {
+  int slot = 0;
+  long pid = 0;
+};
+[[nodiscard]] std::string MailboxCopyName(int slot, long pid);
+[[nodiscard]] std::optional<MailboxCopy> ParseMailboxCopyName(std::string_view name);
 
 // What a reset deletes, in order: the whole files marked Delete, then each
 // per-slot pattern marked Delete for slots 1..kPlayerSlots.

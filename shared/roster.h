@@ -469,14 +469,15 @@ class MailboxLock : FileLock {
 // ---------------------------------------------------------------- rosterpurge.cpp
 
 // Removes the player in `slot` (1..count): the player's files named after
-// the slot (tesk::kSlotFiles: the mailbox and the island file) are deleted,
+// the slot (tesk::kSlotFiles: the mailbox and the island file; and older
+// doors' copies of the mailbox, tesk::MailboxCopy) are deleted,
 // every later slot in use moves down one place (its SlotNumber word
 // becoming its new number) with its files renamed down, and the last slot
 // of the run becomes blank.  File errors end
 // the visit.  The caller holds the roster lock and saves at once.
 void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot);
-// Deletes the files named after a slot (the mailbox, the island file) where
-// they exist.
+// Deletes the files named after a slot (the mailbox, the island file, an
+// older door's copies of the mailbox) where they exist.
 void DeleteSlotFiles(const std::string& directory, int slot);
 // ---------------------------------------------------------------- awake.cpp
 
@@ -493,8 +494,10 @@ class AwakeLock {
   // Takes the lock for the player, or gives nullptr when a visit of the same
   // player holds it on another node.  Failing to create or lock the file is
   // a run-time error (FileError).
+  // `node` is written into the file while the lock is held, for teskcfg's
+  // list of who is on; 0 says the lock is held by another node's fight.
   [[nodiscard]] static std::unique_ptr<AwakeLock> Take(const std::string& directory, std::string_view firstName,
-                                                       std::string_view lastName);
+                                                       std::string_view lastName, int node = 0);
   ~AwakeLock();   // removes the file, then releases the lock
   AwakeLock(const AwakeLock&) = delete;
   AwakeLock& operator=(const AwakeLock&) = delete;
@@ -514,6 +517,16 @@ class AwakeLock {
 [[nodiscard]] bool PlayerIsAwake(const std::string& directory, std::string_view firstName,
                                  std::string_view lastName);
 [[nodiscard]] bool PlayerIsAwake(const std::string& directory, const PlayerSlot& player);
+
+// A player whose awake lock is held right now.  Only a held lock counts: the
+// file a killed visit left behind is no longer locked and is not listed.
+struct AwakePlayer {
+  std::string firstName;   // as the visit that holds it wrote them
+  std::string lastName;
+  int node = 0;            // 0: held by a fight from another node, or not known
+};
+// Everybody playing in the game directory now, by lock file name.
+[[nodiscard]] std::vector<AwakePlayer> PlayersAwake(const std::string& directory);
 
 
 // The equipment tables' sizes, which the bounds at load apply (the tables

@@ -1,9 +1,14 @@
 // Removing a slot with the files named after it: the later players move
-// down one place and their mailboxes and island files with them.  The
+// down one place and their mailboxes and island files with them, and so do
+// the copies of mailboxes that older doors killed while reading left
+// ("M<n>R<pid>.TMP"), which hold letters of the slot's player.  The
 // purge and teskcfg's player editor both remove players this way, with the
 // roster lock held on a freshly read roster that is saved at once.
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "doorkit/doorkit.h"
 #include "shared/roster.h"
@@ -32,12 +37,26 @@ void PurgeMoveFile(const std::string& dir, const std::string& from, const std::s
   if (std::rename(source.c_str(), target.c_str()) != 0) FileError(errno, FileOp::Write, "rename " + source);
 }
 
+// The older doors' mailbox copies in `dir` that belong to `slot`.
+std::vector<tesk::MailboxCopy> PurgeCopiesOf(const std::string& dir, int slot) {
+  std::vector<tesk::MailboxCopy> copies;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return copies;
+  while (const dirent* entry = ::readdir(d))
+    if (std::optional<tesk::MailboxCopy> copy = tesk::ParseMailboxCopyName(entry->d_name); copy && copy->slot == slot)
+      copies.push_back(*copy);
+  ::closedir(d);
+  return copies;
+}
+
 }  // namespace
 
 void DeleteSlotFiles(const std::string& directory, int slot) {
   {
     MailboxLock lock(directory, slot);
     for (const tesk::SlotFilePattern& file : tesk::kSlotFiles) PurgeDelete(directory, tesk::SlotFileName(file, slot));
+    for (const tesk::MailboxCopy& copy : PurgeCopiesOf(directory, slot))
+      PurgeDelete(directory, tesk::MailboxCopyName(copy.slot, copy.pid));
   }
 }
 
@@ -53,6 +72,8 @@ void RemovePlayer(const std::string& directory, PlayerRoster& roster, int slot) 
       MailboxLock from(directory, j);
       for (const tesk::SlotFilePattern& file : tesk::kSlotFiles)
         PurgeMoveFile(directory, tesk::SlotFileName(file, j), tesk::SlotFileName(file, j - 1));
+      for (const tesk::MailboxCopy& copy : PurgeCopiesOf(directory, j))
+        PurgeMoveFile(directory, tesk::MailboxCopyName(j, copy.pid), tesk::MailboxCopyName(j - 1, copy.pid));
     }
   }
   PlayerSlot& last = SlotOf(roster, count);

@@ -9,7 +9,16 @@
 // fortress stands again at 25.  The ruler is read through the one reader of
 // the file, and crowned under the file's lock against the ruler written
 // there then: two victors on two nodes at once make one ruler, and the
-// second finds the new one waiting for him.
+// second finds the new one waiting for him.  The first ruler of a new game
+// is defined here and nowhere else (BlackIsleRulerNow).
+//
+// The crown and the rebirth are one change: under the file's lock the
+// victor is reborn, under a name the game chooses for him ("Nameless
+// Pirate"), and saved, and only then crowned, all before the crown is shown
+// to him.  The alias he then types replaces the game's name; a caller who
+// hangs up at any wait from the crown to the alias is the ruler and a fresh
+// character under the game's name, never a crowned captain of the highest
+// level who could sail out to fight himself.
 #include <algorithm>
 #include <string>
 
@@ -18,11 +27,40 @@
 #include "game/messages/messages.h"
 #include "game/play.h"
 #include "game/visit.h"
+#include "shared/handles.h"
 
 namespace {
 
-// The ruler of a new game, as the Black Island writes it.
+// The ruler of a new game, as the Black Island writes him into a new file.
 constexpr std::string_view kBlackFirstRuler = "`7Captain Death.";
+
+// The name the game gives a reborn victor until he chooses his alias.
+constexpr std::string_view kBlackRebornName = "Nameless Pirate";
+
+// A ruler's name as handles are compared: colour codes, case, trailing
+// blanks and trailing full stops make no difference.
+
+// The game's name for the reborn victor: "Nameless Pirate", numbered when
+// another player (on disk now) holds it; fifty slots leave one free.
+std::string BlackRebornHandle(const PlayerRoster& disk, int self) {
+  const int count = CountPlayers(disk);
+  for (int n = 1;; ++n) {
+    const std::string name = n == 1 ? std::string(kBlackRebornName) : std::string(kBlackRebornName) + " " + LongToText(n);
+    bool taken = false;
+    for (int i = 1; i <= count && !taken; ++i)
+      taken = i != self && NormaliseName(GetName(disk, i, NameField::Handle)) == NormaliseName(name);
+    if (!taken) return name;
+  }
+}
+
+// The rebirth saved at once, under the name the game chooses.
+void BlackRebornAndSaved(Visit& v) {
+  Rebirth(v);
+  LoadCreatureTables(v, 1);
+  (void)ChangeOwnRecord(v, [&](PlayerRecord& me, const PlayerRoster& disk) {
+    me.SetPadded(NameField::Handle, BlackRebornHandle(disk, me.Get(Stat::SlotNumber)));
+  });
+}
 
 constexpr int kBlackRulerHitPoints = 500;
 constexpr int kBlackWeakFortress = 25;
@@ -67,6 +105,10 @@ void BlackFinalBattle(Visit& v, std::string_view ruler) {
 }
 
 }  // namespace
+
+std::string BlackIsleRulerNow() { return BlackIsleRuler(kBlackFirstRuler); }
+
+bool IsBlackIsleRuler(std::string_view handle) { return tesk::NamesRuler(handle, BlackIsleRulerNow()); }
 
 int StormFortress(Visit& v) {
   const ShipEntry& ship = Ship(v.equipment, GetStat(v, Stat::ShipIndex));
@@ -225,7 +267,7 @@ void BlackIsland(Visit& v) {
   AddPurse(v, Purse::Experience, 500);
   if (GetStat(v, Stat::Level) != 10 || GetStat(v, Stat::PlayerFightsLeft) <= 0) return;
 
-  std::string ruler = BlackIsleRuler(kBlackFirstRuler);
+  std::string ruler = BlackIsleRulerNow();
   BlackHeader(v, kBlackDivider);
   WriteColouredLine(v, "");
   WriteColouredLine(v, "`7       Despite your crews aprehensions, You feel that you and your hardy ");
@@ -273,7 +315,8 @@ void BlackIsland(Visit& v) {
     WriteColouredLine(v, "`7       keeps you down. You finnaly can take no more.  You appoint a leader");
     WriteColouredLine(v, "`7       who keeps your name. You take your ship and a small crew and make");
     WriteColouredLine(v, "`7       the journey back to Gullwrack.");
-    const std::optional<std::string> other = CrownBlackIsleRuler(ruler, kBlackFirstRuler, handle);
+    const std::optional<std::string> other =
+        CrownBlackIsleRuler(ruler, kBlackFirstRuler, handle, [&] { BlackRebornAndSaved(v); });
     if (!other) break;
     ruler = *other;
     WriteColouredLine(v, "");
@@ -293,8 +336,6 @@ void BlackIsland(Visit& v) {
   Pause(v);
   WriteColouredLine(v, "");
   EnterHandle(v, v.slot);
-  Rebirth(v);
-  LoadCreatureTables(v, 1);
-  // The new character is on disk at once, with the crown.
+  // The alias is on disk at once.
   WithRosterLock(v, {});
 }

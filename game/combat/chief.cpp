@@ -125,7 +125,7 @@ void ChiefAskIsland(Visit& v) {
 }
 
 void ChiefAskBlackIsland(Visit& v) {
-  const std::string ruler = BlackIsleRuler("Captian Death");
+  const std::string ruler = BlackIsleRulerNow();
   v.door.SetColour(11);
   ChiefLines(v, kAnswerBlackIsland);
   WriteColoured(v, "`!       The Ruvovo is known as ");

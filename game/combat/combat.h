@@ -36,6 +36,8 @@
 #include "game/random.h"
 
 struct Visit;
+struct PlayerKey;
+class PlayerFight;
 
 // The wild's places.
 namespace Location {
@@ -339,14 +341,13 @@ constexpr std::string_view kZavuredWifeName = "`@Ridev Iverid Eduroro Wife";
 void PickAttackTarget(Visit& v, int lodging);
 // A name among every other player, then the duel.
 void PickDuelOpponent(Visit& v);
-// The attack on, or the duel with, the player in `opponentSlot` of the
-// visit's roster.  The outcome is committed at once under the roster lock
-// against both records as they are on disk then, each found by his names;
-// the news and the opponent's letter follow.  An attack needs the opponent
-// asleep: while it lasts the attacker holds his awake lock, and one who is
-// playing on another node is not found.
-void PlayerAttack(Visit& v, int opponentSlot);
-void Duel(Visit& v, int opponentSlot);
+// The attack on the sleeper whose awake lock `held` holds (PlayerFight::
+// Begin), or the duel with `opponent`.  The outcome is committed at once
+// through ChangeOtherPlayer, against both records as they are on disk then;
+// the news and the opponent's letter follow, and tell of nothing when he
+// has gone from the roster meanwhile ("Sorry, Unable to locate explorer").
+void PlayerAttack(Visit& v, const PlayerFight& held);
+void Duel(Visit& v, const PlayerKey& opponent);
 
 // The docks' attack on the sleepers among the crates, and the Gutted Shark
 // bartender's bribe into the rooms, as routes: a player slain in the attack
@@ -356,23 +357,34 @@ Place RoomsRaidRoute(Visit& v, Place next);
 
 // ---------------------------------------------------------------- raids.cpp
 
-// The raid on the island of the player in `ownerSlot` (his slot on the
-// roster on disk when the island was found).  Spends one of the day's
-// player fights.  Every outcome that touches the owner is committed at once
-// under the roster lock against his record on disk.  Returns the
-// raid-outcome flag: 1 when the raider was killed (sunk by the fort or
+// The raid on the island of `owner` (found at sea by its location).  Spends
+// one of the day's player fights.  Every outcome that touches the owner is
+// committed at once through ChangeOtherPlayer.  An owner asleep at home is
+// fought by PlayerAttack itself, his awake lock held; one playing on some
+// node now is away, and his island is plundered without a fight.  Returns
+// the raid-outcome flag: 1 when the raider was killed (sunk by the fort or
 // slain by the owner at home; IsDead is then 1), else 0.
-int RaidIsland(Visit& v, int ownerSlot);
+int RaidIsland(Visit& v, const PlayerKey& owner);
 // The loot stored on the owner's island hauled into the hold, each kind
 // only as far as it is still stored on disk and the hold reaches.
-void PlunderIsland(Visit& v, int ownerSlot);
+void PlunderIsland(Visit& v, const PlayerKey& owner);
 
 // ---------------------------------------------------------------- blackisland.cpp
 
 // Sea events 9 and 10: the sight of the Black Island, and for a captain of
 // Level 10 with a player fight left the voyage, the fortress, the ruler,
-// the crown and the rebirth.
+// the crown and the rebirth.  The crown and the rebirth (under the game's
+// name "Nameless Pirate", until the victor types his alias) are saved
+// together before the crown is shown.
 void BlackIsland(Visit& v);
+// The ruler of the Black Isle now ("Black.txt", created with the first ruler
+// of a new game, "`7Captain Death", when missing).  Every place that names
+// the ruler reads him here.
+[[nodiscard]] std::string BlackIsleRulerNow();
+// Whether a handle is the ruler's: compared as handles are (colour codes,
+// case, trailing blanks and full stops aside), the first ruler under any
+// name older games' files gave him.
+[[nodiscard]] bool IsBlackIsleRuler(std::string_view handle);
 // The ship against the Ultimate Dark Fortress: 1 when the ship was sunk, 0
 // when the fortress fell.
 [[nodiscard]] int StormFortress(Visit& v);

@@ -131,15 +131,16 @@ void FindHerbs(Visit& v) {
 }
 
 void CavernFirstAid(Visit& v) {
-  Header(v, "CAVERN ENTRANCE");
-  Divider(v, "#|", 15);
-  v.door.SetColour(11);
-  WriteColouredLine(v, "       You sit down on the cool sand at the edge of the water and open the");
-  WriteColouredLine(v, "       makeshift first aid kit you carry.  You wash your cuts in the salt");
-  WriteColouredLine(v, "       water, bind your wounds with strips of cloth and rest a while as the");
-  WriteColouredLine(v, "       waves roll in.  When you stand up again you feel as good as new.");
-  Pause(v);
-  SetStat(v, Stat::HitPoints, GetStat(v, Stat::MaxHitPoints));
+  ApplyThenTell(v, [&] { SetStat(v, Stat::HitPoints, GetStat(v, Stat::MaxHitPoints)); },
+                [&] {
+                  Header(v, "CAVERN ENTRANCE");
+                  Divider(v, "#|", 15);
+                  v.door.SetColour(11);
+                  WriteColouredLine(v, "       You sit down on the cool sand at the edge of the water and open the");
+                  WriteColouredLine(v, "       makeshift first aid kit you carry.  You wash your cuts in the salt");
+                  WriteColouredLine(v, "       water, bind your wounds with strips of cloth and rest a while as the");
+                  WriteColouredLine(v, "       waves roll in.  When you stand up again you feel as good as new.");
+                });
 }
 
 void WaitForSearchParty(Visit& v) {

@@ -246,10 +246,12 @@ bool NonLethalFight(Visit& v, std::string_view name, int16_t& hitPoints, int att
                              "`7 Hit points");
     WriteColouredLine(v, "");
     AddStat(v, Stat::HitPoints, -theirs.damage);
+    // The fight never kills: the last blow leaves one hit point, set
+    // before the wait so that a line dropped there saves no player with
+    // none left.
+    const bool beaten = GetStat(v, Stat::HitPoints) < 1;
+    if (beaten) SetStat(v, Stat::HitPoints, 1);
     Pause(v);
-    if (GetStat(v, Stat::HitPoints) < 1) {
-      SetStat(v, Stat::HitPoints, 1);
-      return true;
-    }
+    if (beaten) return true;
   }
 }

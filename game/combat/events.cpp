@@ -177,15 +177,16 @@ void JungleRuins(Visit& v) {
       return;
     }
     if (demon == 2) {
-      EventLines(v, kJungleText,
-                 {"       You spin around to face a towering demon.  Its claws rake",
-                  "       you as you dive through a gap in the wall and run for your life."});
-      Pause(v);
+      ApplyThenTell(v, [&] { SetStat(v, Stat::HitPoints, 1); },
+                    [&] {
+                      EventLines(v, kJungleText,
+                                 {"       You spin around to face a towering demon.  Its claws rake",
+                                  "       you as you dive through a gap in the wall and run for your life."});
+                    });
       v.door.SetColour(4);
       WriteColoured(v, "       You have been hurt severly by the mighty demon. Hit Points reduced to ");
       v.door.SetColour(kNumber);
       WriteColouredLine(v, "1");
-      SetStat(v, Stat::HitPoints, 1);
       Pause(v);
       return;
     }
@@ -203,13 +204,14 @@ void JungleRuins(Visit& v) {
     gold = Random(v, 50000) + 10000;
     gold += Random(v, 50000);
   }
-  JungleRuinsScreen(v);
-  EventLines(v, 14,
-             {"       It was only your imagination!  You gather up as much treasure",
-              "       as you can carry and flee into the jungle."});
-  Pause(v);
+  ApplyThenTell(v, [&] { AddPurse(v, Purse::Gold, gold); },
+                [&] {
+                  JungleRuinsScreen(v);
+                  EventLines(v, 14,
+                             {"       It was only your imagination!  You gather up as much treasure",
+                              "       as you can carry and flee into the jungle."});
+                });
   EventNumberLine(v, 14, "       You manage to escape with ", gold, " gold pieces.");
-  AddPurse(v, Purse::Gold, gold);
   Pause(v);
 }
 
@@ -252,22 +254,28 @@ void JungleLeprechaun(Visit& v) {
   }
 
   if (Random(v, 3) + 1 < 3) {
-    EventLines(v, kJungleText,
-               {"       You lunge at the little man but he hops aside and cackles:",
-                "       There you had your chance, You failed and that is a fact!",
-                "       Now for my trouble a little fee I will take, and this trick",
-                "       makes your purse a little lighter!"});
-    Pause(v);
+    // The fee is taken when he names it, before the first wait.
     int32_t loss = Random(v, 450);
     loss += Random(v, 450) + 1;
+    ApplyThenTell(
+        v,
+        [&] {
+          AddPurse(v, Purse::Gold, -loss);
+          if (GetPurse(v, Purse::Gold) <= 0) SetPurse(v, Purse::Gold, 0);
+        },
+        [&] {
+          EventLines(v, kJungleText,
+                     {"       You lunge at the little man but he hops aside and cackles:",
+                      "       There you had your chance, You failed and that is a fact!",
+                      "       Now for my trouble a little fee I will take, and this trick",
+                      "       makes your purse a little lighter!"});
+        });
     v.door.SetColour(4);
     WriteColoured(v, "       You loose ");
     v.door.SetColour(kNumber);
     WriteColoured(v, LongToText(loss));
     v.door.SetColour(4);
     WriteColouredLine(v, " gold pieces!");
-    AddPurse(v, Purse::Gold, -loss);
-    if (GetPurse(v, Purse::Gold) <= 0) SetPurse(v, Purse::Gold, 0);
     Pause(v);
     return;
   }

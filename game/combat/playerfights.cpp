@@ -10,26 +10,24 @@
 // of his experience.  Every fight, even one run from, spends one of the
 // day's PlayerFightsLeft.
 //
-// Two nodes touch one record here, so:
+// Two nodes touch one record here, so every fight goes through the one
+// way to change another player (game/data/otherplayer.cpp):
 // - A sleeper is someone asleep now: a player whose visit plays on another
 //   node (PlayerIsAwake) is not listed and cannot be picked.  For the length
-//   of an attack the attacker holds the sleeper's awake lock, so the sleeper
-//   cannot wake into the fight and a second attacker cannot start on him
-//   (to them he is awake); the lock goes with the fight, or with the process
-//   however it ends.  A duel may be asked of anyone and holds nothing.
+//   of an attack the attacker holds the sleeper's awake lock (PlayerFight),
+//   so the sleeper cannot wake into the fight and a second attacker cannot
+//   start on him (to them he is awake).  A duel may be asked of anyone, and
+//   nothing in it depends on his being asleep, so it holds nothing.
 // - The outcome is committed the moment the fight ends, before any key is
-//   asked, under the roster lock (WithRosterLock) against both records as
-//   they are on disk then: the amounts are taken from those fresh records,
-//   each player is found by his names (never by a slot held since log-on,
-//   which another node's purge moves), and every amount that one player
-//   loses the other gains, no more than he can hold.  The commit is also a
-//   save of the visit so far, so the end of the visit counts nothing again.
+//   asked, against both records as they are on disk then, each found by his
+//   names; every amount one player loses the other gains, no more than he
+//   can hold.  A sleeper purged in the middle of the attack is gone: the
+//   attacker wins nothing, and the news tells of no killing.
 // - The lists are read from the roster as it is on disk when they are
 //   shown (a save of the visit so far), so a fight another node has just
 //   committed is seen.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,7 +50,7 @@ enum class FightEnd { Ran, Won, Lost };
 // The opponent as the fight knows him, fixed at its start: his names (to
 // find him again at the commit) and the figures his side fights with.
 struct FightFoe {
-  std::string first, last;
+  PlayerKey key;
   std::string handle;   // as stored, padded to 20
   int maxHitPoints = 0;
   int16_t weaponClass = 0;
@@ -70,8 +68,7 @@ struct FightMoved {
 FightFoe FightFoeOf(const Visit& v, int slot) {
   const PlayerRoster& r = v.roster;
   FightFoe t;
-  t.first = GetName(r, slot, NameField::FirstName);
-  t.last = GetName(r, slot, NameField::LastName);
+  t.key = PlayerKeyOf(r, slot);
   t.handle = GetName(r, slot, NameField::Handle);
   t.maxHitPoints = GetStat(r, slot, Stat::MaxHitPoints);
   t.weaponClass = static_cast<int16_t>(GetStat(r, slot, Stat::WeaponClass));
@@ -96,18 +93,6 @@ int64_t FightShare(int64_t experience, int64_t thousandths) {
 constexpr int64_t kAttackShare = 50;   // 5%
 constexpr int64_t kDuelShare = 25;     // 2.5%
 
-// Moves up to `amount` of a purse field from one slot to another, never
-// more than the receiver can hold, so that nothing is created or lost;
-// returns what moved.
-int32_t FightMove(PlayerRoster& r, int from, int to, Purse field, int64_t amount) {
-  if (from == 0 || to == 0 || amount <= 0) return 0;
-  const int64_t room = int64_t{std::numeric_limits<int32_t>::max()} - GetPurse(r, to, field);
-  const int64_t moved = std::min(amount, std::max<int64_t>(room, 0));
-  AddPurse(r, from, field, -moved);
-  AddPurse(r, to, field, moved);
-  return static_cast<int32_t>(moved);
-}
-
 // ---------------------------------------------------------------- the commit
 
 struct FightCommit {
@@ -117,46 +102,39 @@ struct FightCommit {
   int duelGoldLost = 0;   // the opponent's gain when the challenger loses
 };
 
-FightMoved FightCommitOutcome(Visit& v, const FightFoe& t, const FightCommit& c) {
-  const std::string first = GetName(v, NameField::FirstName);
-  const std::string last = GetName(v, NameField::LastName);
-  FightMoved moved;
-  WithRosterLock(v, [&](PlayerRoster& r) {
-    const int a = FindPlayerSlot(r, first, last);
-    const int o = FindPlayerSlot(r, t.first, t.last);   // 0: purged meanwhile
-    if (a == 0 || c.end == FightEnd::Ran) return;
+// The outcome on both records on disk; false when the opponent is gone
+// (nothing of his is changed, nothing is won from him).  A challenger's own
+// fall is his record's already (set before the commit), and is saved
+// either way.
+bool FightCommitOutcome(Visit& v, const FightFoe& t, const FightCommit& c, FightMoved& moved,
+                        const PlayerFight* held) {
+  const OtherPlayerChange change = [&](PlayerRecord& a, PlayerRecord& o) {
+    if (c.end == FightEnd::Ran) return;
     if (c.kind == FightKind::Attack && c.end == FightEnd::Won) {
-      moved.gold = FightMove(r, o, a, Purse::Gold, o ? GetPurse(r, o, Purse::Gold) : 0);
-      moved.experience =
-          FightMove(r, o, a, Purse::Experience, o ? FightShare(GetPurse(r, o, Purse::Experience), kAttackShare) : 0);
-      if (o) SetStat(r, o, Stat::IsDead, 1);
+      moved.gold = static_cast<int32_t>(MovePurse(o, a, Purse::Gold, o.Get(Purse::Gold)));
+      moved.experience = static_cast<int32_t>(
+          MovePurse(o, a, Purse::Experience, FightShare(o.Get(Purse::Experience), kAttackShare)));
+      o.Set(Stat::IsDead, 1);
     } else if (c.kind == FightKind::Attack) {
-      moved.gold = FightMove(r, a, o, Purse::Gold, GetPurse(r, a, Purse::Gold));
-      moved.experience =
-          FightMove(r, a, o, Purse::Experience, FightShare(GetPurse(r, a, Purse::Experience), kAttackShare));
-      SetStat(r, a, Stat::SlainToday, 1);
-      SetStat(r, a, Stat::IsDead, 1);
+      moved.gold = static_cast<int32_t>(MovePurse(a, o, Purse::Gold, a.Get(Purse::Gold)));
+      moved.experience = static_cast<int32_t>(
+          MovePurse(a, o, Purse::Experience, FightShare(a.Get(Purse::Experience), kAttackShare)));
     } else if (c.end == FightEnd::Won) {
       moved.gold = c.duelGoldWon;
-      moved.experience =
-          static_cast<int32_t>(o ? FightShare(GetPurse(r, o, Purse::Experience), kDuelShare) : 0);
-      AddPurse(r, a, Purse::Gold, moved.gold);
-      AddPurse(r, a, Purse::Experience, moved.experience);
+      moved.experience = static_cast<int32_t>(FightShare(o.Get(Purse::Experience), kDuelShare));
+      a.Add(Purse::Gold, moved.gold);
+      a.Add(Purse::Experience, moved.experience);
     } else {
-      moved.experience =
-          FightMove(r, a, o, Purse::Experience, FightShare(GetPurse(r, a, Purse::Experience), kDuelShare));
-      if (o) AddPurse(r, o, Purse::Gold, c.duelGoldLost);
-      SetStat(r, a, Stat::HitPoints, 1);
+      moved.experience = static_cast<int32_t>(
+          MovePurse(a, o, Purse::Experience, FightShare(a.Get(Purse::Experience), kDuelShare)));
+      o.Add(Purse::Gold, c.duelGoldLost);
     }
-  });
-  return moved;
+  };
+  return held ? held->Commit(v, change) : ChangeOtherPlayer(v, t.key, change);
 }
 
-// The opponent's slot in the visit's roster after the commit, 0 when gone.
-int FightFoeSlot(const Visit& v, const FightFoe& t) { return FindPlayerSlot(v.roster, t.first, t.last); }
-
 void FightLetter(Visit& v, const FightFoe& t, GameLetter kind) {
-  if (const int o = FightFoeSlot(v, t)) SendGameLetter(v, o, kind, GetName(v, NameField::Handle));
+  SendGameLetter(v, t.key, kind, GetName(v, NameField::Handle));
 }
 
 // ---------------------------------------------------------------- the screen
@@ -274,19 +252,35 @@ FightEnd FightRounds(Visit& v, const FightFoe& t, std::string_view name) {
   }
 }
 
-// The attack itself, the sleeper's awake lock held by the caller.
-void FightAttack(Visit& v, const FightFoe& t) {
+void FightNotFound(Visit& v) {
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "`7       Sorry, Unable to locate explorer");
+  Pause(v);
+}
+
+// The attack itself, the sleeper's awake lock held in `held`.
+void FightAttack(Visit& v, const PlayerFight& held) {
   if (FightTired(v)) return;
   AddStat(v, Stat::PlayerFightsLeft, -1);
+  const int slot = held.SlotIn(v);
+  if (slot == 0) return FightNotFound(v);
+  const FightFoe t = FightFoeOf(v, slot);
   const std::string name = TrimRight(t.handle);
   const std::string own = TrimRight(GetName(v, NameField::Handle));
   const FightEnd end = FightRounds(v, t, name);
-  const FightMoved moved = FightCommitOutcome(v, t, {FightKind::Attack, end});
+  if (end == FightEnd::Lost) {
+    // His own fall is his record's whoever is left to take the forfeits.
+    SetStat(v, Stat::SlainToday, 1);
+    SetStat(v, Stat::IsDead, 1);
+  }
+  FightMoved moved;
+  const bool found = FightCommitOutcome(v, t, {FightKind::Attack, end}, moved, &held);
   switch (end) {
     case FightEnd::Ran:
       FightLetter(v, t, GameLetter::AttackRunAway);
       return;
     case FightEnd::Won:
+      if (!found) return FightNotFound(v);   // purged meanwhile: no body, no killing
       NewsKilled(v, name, own);
       FightLetter(v, t, GameLetter::Slain);
       FightVictoryLines(v, moved);
@@ -335,12 +329,6 @@ std::optional<std::string> FightAskName(Visit& v) {
   return std::nullopt;
 }
 
-void FightNotFound(Visit& v) {
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "`7       Sorry, Unable to locate explorer");
-  Pause(v);
-}
-
 // The sleepers of a lodging in the visit's roster, in slot order: not dead,
 // not the attacker, and not playing on any node right now.
 std::vector<int> FightSleepers(Visit& v, int lodging) {
@@ -355,8 +343,8 @@ std::vector<int> FightSleepers(Visit& v, int lodging) {
   return sleepers;
 }
 
-bool FightIsSleeper(Visit& v, const FightFoe& t, int lodging) {
-  const int slot = FightFoeSlot(v, t);
+bool FightIsSleeper(Visit& v, const PlayerFight& held, int lodging) {
+  const int slot = held.SlotIn(v);
   return slot != 0 && slot != v.slot && GetStat(v.roster, slot, Stat::Lodging) == lodging &&
          GetStat(v.roster, slot, Stat::IsDead) != 1;
 }
@@ -378,25 +366,14 @@ void PickAttackTarget(Visit& v, int lodging) {
   FightRefresh(v);
   const std::optional<int> picked = FightMatch(v, FightSleepers(v, lodging), *typed, true);
   if (!picked) return FightNotFound(v);
-  const FightFoe t = FightFoeOf(v, *picked);
   // Holding his awake lock, he is still asleep there (not woken, nor
   // killed by an attacker who was quicker) or nobody is found.
-  const std::unique_ptr<AwakeLock> held = AwakeLock::Take(".", t.first, t.last);
-  if (!held) return FightNotFound(v);
-  FightRefresh(v);
-  if (!FightIsSleeper(v, t, lodging)) return FightNotFound(v);
-  FightAttack(v, FightFoeOf(v, FightFoeSlot(v, t)));
+  const std::unique_ptr<PlayerFight> held = PlayerFight::Begin(v, PlayerKeyOf(v.roster, *picked));
+  if (!held || !FightIsSleeper(v, *held, lodging)) return FightNotFound(v);
+  FightAttack(v, *held);
 }
 
-void PlayerAttack(Visit& v, int opponentSlot) {
-  const FightFoe t = FightFoeOf(v, opponentSlot);
-  const std::unique_ptr<AwakeLock> held = AwakeLock::Take(".", t.first, t.last);
-  if (!held) return FightNotFound(v);
-  FightRefresh(v);
-  const int slot = FightFoeSlot(v, t);
-  if (slot == 0 || slot == v.slot) return FightNotFound(v);
-  FightAttack(v, FightFoeOf(v, slot));
-}
+void PlayerAttack(Visit& v, const PlayerFight& held) { FightAttack(v, held); }
 
 void PickDuelOpponent(Visit& v) {
   v.door.ClearScreen();
@@ -410,24 +387,30 @@ void PickDuelOpponent(Visit& v) {
     if (slot != v.slot) everyone.push_back(slot);
   const std::optional<int> picked = FightMatch(v, everyone, *typed, false);
   if (!picked) return FightNotFound(v);
-  Duel(v, *picked);
+  Duel(v, PlayerKeyOf(v.roster, *picked));
 }
 
-void Duel(Visit& v, int opponentSlot) {
+void Duel(Visit& v, const PlayerKey& opponent) {
   if (FightTired(v)) return;
   AddStat(v, Stat::PlayerFightsLeft, -1);
-  const FightFoe t = FightFoeOf(v, opponentSlot);
+  FightRefresh(v);
+  const int slot = SlotOfKey(v.roster, opponent);
+  if (slot == 0 || slot == v.slot) return FightNotFound(v);
+  const FightFoe t = FightFoeOf(v, slot);
   FightCommit c{FightKind::Duel, FightEnd::Ran};
   c.duelGoldWon = Random(v, 500) + 50;
   c.duelGoldLost = Random(v, 500) + 50;
   const std::string own = GetName(v, NameField::Handle);
   c.end = FightRounds(v, t, t.handle);
-  const FightMoved moved = FightCommitOutcome(v, t, c);
+  if (c.end == FightEnd::Lost) SetStat(v, Stat::HitPoints, 1);
+  FightMoved moved;
+  const bool found = FightCommitOutcome(v, t, c, moved, nullptr);
   switch (c.end) {
     case FightEnd::Ran:
       FightLetter(v, t, GameLetter::DuelRunAway);
       return;
     case FightEnd::Won:
+      if (!found) return FightNotFound(v);
       NewsDuelWon(v, TrimRight(t.handle), TrimRight(own));
       FightLetter(v, t, GameLetter::DuelLost);
       FightVictoryLines(v, moved);

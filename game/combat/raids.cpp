@@ -6,22 +6,23 @@
 // moment, so nothing of his is taken from the copy this visit read at
 // log-on.  The raid reads him from the roster on disk when it starts, and
 // every outcome that touches him (the fort's damage, the experience he
-// wins from a sunk raider, the fight at his home, each kind of loot taken)
-// is committed at once under the roster lock against his record as it is
-// on disk then; he is found there by his names, as the save finds him.
-// His own node merges amounts by their difference, so nothing is lost or
-// counted twice; two raiders of one island take each unit of loot once.
+// wins from a sunk raider, each kind of loot taken) goes through the one
+// way to change another player (ChangeOtherPlayer): at once, against his
+// record as it is on disk then, found by his names, every amount moved and
+// none made; two raiders of one island take each unit of loot once.
 //
-// An owner is at home when he slept on his island (Lodging 3) and is not
-// playing right now: a player in a visit on some node is awake and away,
-// as he is for an attack on the docks, and his island is plundered freely.
-// The fight at home is the attack of one player on another: his stored
-// figures fight, and the prizes and forfeits move between the two records.
+// An owner is at home when he slept on his island (Lodging 3), is not dead
+// and is not playing right now.  The fight at home is the player attack
+// itself (PlayerAttack), which holds his awake lock from before he is seen
+// coming until its outcome is on disk: he cannot log on into the middle of
+// it, and an owner who logged on before it (awake) is away, as he is for an
+// attack on the docks, and his island is plundered without a fight.
 //
 // A raid the raider lost at sea makes no news: the news tells only of a
 // fortress defeated.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "game/combat/combat.h"
@@ -31,12 +32,6 @@
 #include "game/visit.h"
 
 namespace {
-
-// Who the owner is: his names find him on the roster on disk.
-struct RaidsOwner {
-  std::string first, last;
-  int SlotIn(const PlayerRoster& disk) const { return FindPlayerSlot(disk, first, last); }
-};
 
 void RaidsText(Visit& v, int colour, std::string_view text) {
   v.door.SetColour(colour);
@@ -75,140 +70,17 @@ int64_t RaidsShare(int64_t amount) {
   return (amount * 5 + 50) / 100;
 }
 
-// Changes the owner's record and the raider's own on disk under the roster
-// lock (this visit's other changes merged first): `change` gets the roster
-// and both slots on it, found by name.  Nothing when either has gone from
-// the roster.  Returns the owner's slot on the saved roster, 0 when gone.
-using RaidsChange = std::function<void(PlayerRoster&, int ownerSlot, int mySlot)>;
-int RaidsCommit(Visit& v, const RaidsOwner& owner, const RaidsChange& change) {
-  const RaidsOwner me{GetName(v, NameField::FirstName), GetName(v, NameField::LastName)};
-  int slot = 0;
-  WithRosterLock(v, [&](PlayerRoster& disk) {
-    slot = owner.SlotIn(disk);
-    const int mine = me.SlotIn(disk);
-    if (slot != 0 && mine != 0 && change) change(disk, slot, mine);
-  });
-  return slot;
-}
-
 void RaidsIslandHeader(Visit& v) {
   Header(v, "ISLAND");
   Divider(v, "~|", 6);
 }
 
-// The fight at the owner's home: the raider against the owner's stored
-// figures, to the death.  The prizes and forfeits are fixed before the
-// first blow and taken, when the fight ends, from the records as they are
-// on disk then.
-void RaidsFightOwner(Visit& v, const RaidsOwner& owner, const PlayerSlot& o) {
-  const int16_t ownerWeaponClass = o.stats[static_cast<size_t>(Stat::WeaponClass)];
-  const int ownerArmourClass = o.stats[static_cast<size_t>(Stat::ArmourClass)];
-  const int ownerSkill = o.stats[static_cast<size_t>(Stat::Skill)];
-  const int ownerDefence = o.stats[static_cast<size_t>(Stat::Defence)];
-  const std::string handle = TrimRight(o.names[static_cast<size_t>(NameField::Handle)]);
-  const std::string myHandle = TrimRight(GetName(v, NameField::Handle));
-  int ownerHitPoints = o.stats[static_cast<size_t>(Stat::MaxHitPoints)];
-
-  for (;;) {
-    Header(v, "PLAYER FIGHT");
-    Divider(v, "=|", 6);
-    RaidsBlank(v);
-    RaidsText(v, 3, "       Hitpoints: ");
-    RaidsText(v, 15, LongToText(GetStat(v, Stat::HitPoints)));
-    RaidsText(v, 3, "  Money in hand: ");
-    RaidsText(v, 15, LongToText(GetPurse(v, Purse::Gold)));
-    RaidsText(v, 3, "  Exp: ");
-    RaidsLine(v, 15, LongToText(GetPurse(v, Purse::Experience)));
-    v.door.SetColour(2);
-    RaidsBlank(v);
-    RaidsText(v, 2, "       Encounter: ");
-    RaidsText(v, 6, o.names[static_cast<size_t>(NameField::Handle)]);
-    RaidsText(v, 2, "  Hitpoints: ");
-    RaidsLine(v, 6, LongToText(ownerHitPoints));
-    const char key = RaidsAttackOrRun(v);
-    if (key == 'R') {
-      const int slot = RaidsCommit(v, owner, {});
-      if (slot) SendGameLetter(v, slot, GameLetter::AttackRunAway, myHandle);
-      return;
-    }
-
-    int16_t myTable = static_cast<int16_t>(GetStat(v, Stat::WeaponClass));
-    const Blow mine = ResolveAttack(v, myTable, ownerArmourClass, GetStat(v, Stat::Skill), ownerDefence);
-    if (myTable != GetStat(v, Stat::WeaponClass)) SetStat(v, Stat::WeaponClass, myTable);
-    RaidsText(v, 2, "       You hit " + handle + " for ");
-    RaidsText(v, 12, LongToText(mine.damage));
-    RaidsLine(v, 2, " Hit points");
-    ownerHitPoints -= mine.damage;
-
-    if (ownerHitPoints < 1) {
-      int64_t gold = 0;
-      int64_t experience = 0;
-      const int slot = RaidsCommit(v, owner, [&](PlayerRoster& disk, int s, int me) {
-        gold = std::max(0, GetPurse(disk, s, Purse::Gold));
-        experience = RaidsShare(GetPurse(disk, s, Purse::Experience));
-        AddPurse(disk, s, Purse::Gold, -gold);
-        AddPurse(disk, s, Purse::Experience, -experience);
-        SetStat(disk, s, Stat::IsDead, 1);
-        AddPurse(disk, me, Purse::Gold, gold);
-        AddPurse(disk, me, Purse::Experience, experience);
-      });
-      RaidsBlank(v);
-      RaidsLine(v, 2, "       You are victorious");
-      RaidsLine(v, 2, "       You find " + LongToText(gold) + " gold pieces on the body");
-      RaidsBlank(v);
-      RaidsLine(v, 2, "       You gain " + LongToText(experience) + " experience");
-      if (slot) {
-        NewsKilled(v, handle, myHandle);
-        SendGameLetter(v, slot, GameLetter::Slain, myHandle);
-      }
-      Pause(v);
-      return;
-    }
-
-    int16_t ownerTable = ownerWeaponClass;
-    const Blow theirs =
-        ResolveAttack(v, ownerTable, GetStat(v, Stat::ArmourClass), ownerSkill, GetStat(v, Stat::Defence));
-    RaidsText(v, 6, "       " + handle);
-    RaidsText(v, 4, " Hits you for ");
-    RaidsText(v, 15, LongToText(theirs.damage));
-    RaidsLine(v, 4, " Hit points");
-    AddStat(v, Stat::HitPoints, -theirs.damage);
-    if (GetStat(v, Stat::HitPoints) < 1) {
-      // The death and the forfeits are on disk before the caller is asked
-      // for another key: a dropped line saves nobody.
-      SetStat(v, Stat::SlainToday, 1);
-      SetStat(v, Stat::IsDead, 1);
-      int64_t gold = 0;
-      int64_t experience = 0;
-      RaidsCommit(v, owner, [&](PlayerRoster& disk, int s, int me) {
-        gold = std::max(0, GetPurse(disk, me, Purse::Gold));
-        experience = RaidsShare(GetPurse(disk, me, Purse::Experience));
-        AddPurse(disk, me, Purse::Gold, -gold);
-        AddPurse(disk, me, Purse::Experience, -experience);
-        AddPurse(disk, s, Purse::Gold, gold);
-        AddPurse(disk, s, Purse::Experience, experience);
-      });
-      NewsKilled(v, myHandle, handle);
-      Pause(v);
-      RaidsBlank(v, 2);
-      RaidsText(v, 2, "       You have been");
-      RaidsText(v, 4, " SLAIN ");
-      RaidsLine(v, 2, " by " + handle);
-      RaidsBlank(v, 2);
-      Pause(v);
-      return;
-    }
-    Pause(v);
-  }
-}
-
 }  // namespace
 
-void PlunderIsland(Visit& v, int ownerSlot) {
+void PlunderIsland(Visit& v, const PlayerKey& owner) {
   const PlayerRoster seen = LoadRoster(".");
-  if (ownerSlot < 1 || ownerSlot > kSlotCount) return;
-  const RaidsOwner owner{GetName(seen, ownerSlot, NameField::FirstName),
-                         GetName(seen, ownerSlot, NameField::LastName)};
+  const int ownerSlot = SlotOfKey(seen, owner);
+  if (ownerSlot == 0) return;
   struct Offer {
     std::string_view name;
     Stat cargo;
@@ -261,20 +133,17 @@ void PlunderIsland(Visit& v, int ownerSlot) {
     if (offer.amount > 0) {
       // Only what is still stored on disk now can be taken: another raider
       // may have been first.
-      RaidsCommit(v, owner, [&](PlayerRoster& disk, int s, int me) {
-        const int stored = std::max(0, GetStat(disk, s, offer.store));
-        const int room = std::max(0, GetStat(disk, me, Stat::HoldSpace));
-        const int taken = std::min({offer.amount, stored, room});
-        AddStat(disk, s, offer.store, -taken);
-        AddStat(disk, me, offer.cargo, taken);
-        AddStat(disk, me, Stat::HoldSpace, -taken);
+      (void)ChangeOtherPlayer(v, owner, [&](PlayerRecord& me, PlayerRecord& his) {
+        const int room = std::max(0, me.Get(Stat::HoldSpace));
+        const int taken = MoveStat(his, offer.store, me, offer.cargo, std::min(offer.amount, room));
+        me.Add(Stat::HoldSpace, -taken);
       });
     }
     offer.amount = 0;
   }
 }
 
-int RaidIsland(Visit& v, int ownerSlot) {
+int RaidIsland(Visit& v, const PlayerKey& owner) {
   if (GetStat(v, Stat::PlayerFightsLeft) < 1) {
     RaidsIslandHeader(v);
     v.door.SetColour(3);
@@ -283,13 +152,13 @@ int RaidIsland(Visit& v, int ownerSlot) {
     Pause(v);
     return 0;
   }
+  // An owner gone since the search (purged on another node) has no island
+  // to raid, and costs no fight.
+  const PlayerRoster disk = LoadRoster(".");
+  const int ownerSlot = SlotOfKey(disk, owner);
+  if (ownerSlot == 0 || SlotOfKey(disk, OwnKey(v)) == ownerSlot) return 0;
   AddStat(v, Stat::PlayerFightsLeft, -1);
-
-  PlayerRoster disk = LoadRoster(".");
-  if (ownerSlot < 1 || ownerSlot > CountPlayers(disk)) return 0;
-  const RaidsOwner owner{GetName(disk, ownerSlot, NameField::FirstName),
-                         GetName(disk, ownerSlot, NameField::LastName)};
-  PlayerSlot o = SlotOf(disk, ownerSlot);
+  const PlayerSlot o = SlotOf(disk, ownerSlot);
   auto word = [&](Stat s) { return static_cast<int>(o.stats[static_cast<size_t>(s)]); };
   const std::string ownerHandle = TrimRight(o.names[static_cast<size_t>(NameField::Handle)]);
   const std::string myHandle = TrimRight(GetName(v, NameField::Handle));
@@ -306,9 +175,9 @@ int RaidIsland(Visit& v, int ownerSlot) {
   // The fort's damage as it stands on disk: lowered by what this raid did,
   // never below 0, whatever the owner or another raider did meanwhile.
   auto commitDamage = [&](bool fallen) {
-    return RaidsCommit(v, owner, [&](PlayerRoster& d, int s, int) {
-      const int64_t now = GetStat(d, s, Stat::Fortification);
-      SetStat(d, s, Stat::Fortification, fallen ? 0 : std::max<int64_t>(0, now - damageDone));
+    return ChangeOtherPlayer(v, owner, [&](PlayerRecord&, PlayerRecord& his) {
+      const int64_t now = his.Get(Stat::Fortification);
+      his.Set(Stat::Fortification, fallen ? 0 : std::max<int64_t>(0, now - damageDone));
     });
   };
 
@@ -331,8 +200,7 @@ int RaidIsland(Visit& v, int ownerSlot) {
     RaidsLine(v, 6, LongToText(std::max(0, fortification)));
     const char key = RaidsAttackOrRun(v);
     if (key == 'R') {
-      const int slot = commitDamage(false);
-      if (slot) SendGameLetter(v, slot, GameLetter::RaidRunAway, myHandle);
+      if (commitDamage(false)) SendGameLetter(v, owner, GameLetter::RaidRunAway, myHandle);
       return 0;
     }
 
@@ -358,10 +226,9 @@ int RaidIsland(Visit& v, int ownerSlot) {
       SetStat(v, Stat::SlainToday, 1);
       SetStat(v, Stat::IsDead, 1);
       SetStat(v, Stat::HullPoints, 0);
-      AddPurse(v, Purse::Experience, -forfeit);
-      RaidsCommit(v, owner, [&](PlayerRoster& d, int s, int) {
-        AddPurse(d, s, Purse::Experience, forfeit);
-        SetStat(d, s, Stat::Fortification, std::max<int64_t>(0, GetStat(d, s, Stat::Fortification) - damageDone));
+      (void)ChangeOtherPlayer(v, owner, [&](PlayerRecord& me, PlayerRecord& his) {
+        MovePurse(me, his, Purse::Experience, forfeit);
+        his.Set(Stat::Fortification, std::max<int64_t>(0, his.Get(Stat::Fortification) - damageDone));
       });
       Pause(v);
       RaidsBlank(v, 2);
@@ -380,7 +247,7 @@ int RaidIsland(Visit& v, int ownerSlot) {
   // The fort has fallen.
   AddPurse(v, Purse::Experience, experiencePrize);
   AddPurse(v, Purse::Gold, goldPrize);
-  const int slot = commitDamage(true);
+  const bool found = commitDamage(true);
   v.door.ClearScreen();
   RaidsLine(v, 2, "       You are victorious");
   RaidsText(v, 2, "       You gain ");
@@ -390,14 +257,18 @@ int RaidIsland(Visit& v, int ownerSlot) {
   RaidsText(v, 15, LongToText(goldPrize));
   RaidsLine(v, 2, " gold");
   NewsFortressTaken(v, ownerHandle, myHandle);
-  if (slot) SendGameLetter(v, slot, GameLetter::RaidWon, myHandle);
+  if (found) SendGameLetter(v, owner, GameLetter::RaidWon, myHandle);
   Pause(v);
 
-  // At home: asleep on his island, not playing on some node right now.
-  disk = v.roster;
-  const int now = owner.SlotIn(disk);
-  const bool atHome = now != 0 && GetStat(disk, now, Stat::Lodging) == kLodgingIsland &&
-                      !PlayerIsAwake(".", SlotOf(disk, now));
+  // At home: asleep on his island, not dead, and not playing on some node
+  // right now; from here to the end of the fight he cannot wake.
+  std::unique_ptr<PlayerFight> home = PlayerFight::Begin(v, owner);
+  if (home) {
+    const int now = home->SlotIn(v);
+    if (GetStat(v.roster, now, Stat::Lodging) != kLodgingIsland || GetStat(v.roster, now, Stat::IsDead) == 1)
+      home.reset();
+  }
+  const bool atHome = home != nullptr;
   if (atHome) {
     RaidsBlank(v, 2);
     RaidsIslandHeader(v);
@@ -405,7 +276,10 @@ int RaidIsland(Visit& v, int ownerSlot) {
     WriteColouredLine(v, "       `7you see " + ownerHandle + " `7heading towards you prepared to meet you");
     WriteColouredLine(v, "       `7for battle.");
     Pause(v);
-    RaidsFightOwner(v, owner, SlotOf(disk, now));
+    // The attack spends a fight of its own: the raid gives it one back.
+    AddStat(v, Stat::PlayerFightsLeft, 1);
+    PlayerAttack(v, *home);
+    home.reset();
     if (GetStat(v, Stat::IsDead) == 1) return 1;
   } else {
     RaidsIslandHeader(v);
@@ -413,7 +287,7 @@ int RaidIsland(Visit& v, int ownerSlot) {
     WriteColouredLine(v, "       `7is not on their island.  You are able to freely plunder it.");
     Pause(v);
   }
-  PlunderIsland(v, owner.SlotIn(v.roster));
+  PlunderIsland(v, owner);
   if (atHome) Pause(v);
   return 0;
 }

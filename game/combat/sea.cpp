@@ -67,20 +67,21 @@ const CreatureLevelRecord& SeaRecord(const Visit& v) {
 
 // ------------------------------------------------------------ the sea screen
 
-// The raid on a found island; `ownerSlot` is the owner's slot on the roster
-// as it is on disk.  A raider killed has IsDead 1, which the L route reads
-// as the raid-outcome flag.
-void SeaRaidIsland(Visit& v, int ownerSlot) { (void)RaidIsland(v, ownerSlot); }
+// The raid on a found island; the owner is named by his names, which the
+// raid finds him by on the roster as it is then (a slot seen now may hold
+// someone else by the time the key is typed).  A raider killed has IsDead
+// 1, which the L route reads as the raid-outcome flag.
+void SeaRaidIsland(Visit& v, const PlayerKey& owner) { (void)RaidIsland(v, owner); }
 
 // The ISLAND screen of a found island: A raids it, any other key sails away.
-void SeaIslandFound(Visit& v, int ownerSlot) {
+void SeaIslandFound(Visit& v, const PlayerKey& owner) {
   Header(v, "ISLAND");
   Divider(v, "||", 6);
   v.door.SetColour(10);
   SeaBlank(v);
   MenuRow(v, "A", "ttack the island", 2);
   MenuRow(v, "S", "ail away", 2);
-  if (Prompt(v) == 'A') SeaRaidIsland(v, ownerSlot);
+  if (Prompt(v) == 'A') SeaRaidIsland(v, owner);
 }
 
 // The search by location number.  Only an island that is owned, not the
@@ -112,7 +113,7 @@ void SeaSearch(Visit& v) {
     Pause(v);
     return;
   }
-  SeaIslandFound(v, found);
+  SeaIslandFound(v, PlayerKeyOf(disk, found));
 }
 
 // A captain without a ship never reaches the sea screen: the refusal, and

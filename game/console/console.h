@@ -29,6 +29,19 @@ void WriteColouredLine(Visit& v, std::string_view text);
 void WriteLineInColour(Visit& v, std::string_view text, int colour);
 void WriteLineLeadColour(Visit& v, std::string_view text);
 void Pause(Visit& v);
+// An outcome the caller is told: `apply` changes the visit's roster, then
+// `tell` writes the screen that announces it, then the caller's key is
+// awaited.  The change comes first because the end of the visit saves the
+// visit's roster: a caller who hangs up at that wait keeps exactly what he
+// was told, where a change made after the wait could be dodged.  A screen
+// that goes on after the wait (a gain told on the next line) is applied
+// whole here, before its first wait.
+template <class Apply, class Tell>
+void ApplyThenTell(Visit& v, Apply&& apply, Tell&& tell) {
+  apply();
+  tell();
+  Pause(v);
+}
 bool KeyInSet(std::string_view allowed, char key);
 // Waits until the upper-cased key is in `allowed` and returns it.
 char AskKey(Visit& v, std::string_view allowed);
@@ -45,6 +58,11 @@ bool SameInitial(std::string_view name, std::string_view typed);
 // ---------------------------------------------------------------- pagers.cpp
 void ShowNews(Visit& v, const std::string& fileName);
 void ShowTextFile(Visit& v, const std::string& fileName);
+// ShowTextFile in two steps, for a file read under a lock that no key wait
+// may hold: the file's bytes (false when there is no such file; any other
+// failure ends the visit), then the screen of them.
+[[nodiscard]] bool ReadTextFile(const std::string& fileName, std::string& bytes);
+void ShowTextBytes(Visit& v, const std::string& bytes);
 void ColourHelp(Visit& v);
 // The fifteen colour codes, five rows of three, each in its own colour.
 void ColourCodeTable(Visit& v);

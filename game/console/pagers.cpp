@@ -61,8 +61,19 @@ void ShowNews(Visit& v, const std::string& fileName) {
 }
 
 void ShowTextFile(Visit& v, const std::string& fileName) {
-  std::vector<std::string> lines;
-  if (!PagerReadLines(fileName, lines)) return;
+  std::string bytes;
+  if (!ReadTextFile(fileName, bytes)) return;
+  ShowTextBytes(v, bytes);
+}
+
+bool ReadTextFile(const std::string& fileName, std::string& bytes) {
+  if (doorkit::ReadFileNamed(".", fileName, bytes)) return true;
+  if (errno == ENOENT || errno == EISDIR) return false;
+  FileError(errno, FileOp::Read, "read " + fileName);
+}
+
+void ShowTextBytes(Visit& v, const std::string& bytes) {
+  const std::vector<std::string> lines = tesk::SplitTextLines(bytes, kPagerLongestLine);
   v.door.ClearScreen();
   v.door.SetColour(9);
   WriteColoured(v, "       Gullwrack: ");

@@ -6,6 +6,8 @@
 //
 // Sections, by file:
 //   sharedfiles.cpp the reader of the Black Isle's ruler
+//   otherplayer.cpp the one way to change another player, and to find his
+//                   files: by his names, under the roster lock, at once
 //   roster.cpp      the accessors on the caller's own slot
 //   rosterfiles.cpp WithRosterLock, JoinNewPlayer, LoadRoster and SaveVisit
 //                   of a visit
@@ -16,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,20 +29,111 @@ struct LogDate;
 
 // ---------------------------------------------------------------- sharedfiles.cpp
 
-// The ruler of the Black Isle: the first line of "Black.txt" up to its first
-// full stop (the game writes the conqueror's name with one), colour codes
-// kept.  A missing file is created holding `firstRuler` as its one line (the
-// places that read it start the game with their own wording of the first
-// ruler); when another node creates it at the same moment, theirs stands.
-// File errors end the visit.
+// The ruler of the Black Isle: the first line of "Black.txt" up to its last
+// full stop (the game writes the conqueror's name followed by one), colour
+// codes kept.  A missing file is created holding `firstRuler` as its one
+// line (only the Black Island's own definition names him: BlackIsleRulerNow
+// in game/combat/); when another node creates it at the same moment, theirs
+// stands.  File errors end the visit.
 [[nodiscard]] std::string BlackIsleRuler(std::string_view firstRuler);
 // A new ruler, under the Black Isle's lock ("Black.lck"): when the ruler is
-// still the one the victor fought, the file is replaced (through a
-// temporary file and a rename) by the one line `newRuler` + "."; when
-// another node crowned someone meanwhile, nothing is written and the ruler
-// now is returned.
+// still the one the victor fought, `crowned` runs (the victor's own change
+// that goes with the crown, committed first so that a crash leaves no crown
+// without it) and the file is replaced (through a temporary file and a
+// rename) by the one line `newRuler` + "."; when another node crowned
+// someone meanwhile, nothing is run or written and the ruler now is
+// returned.
 [[nodiscard]] std::optional<std::string> CrownBlackIsleRuler(std::string_view fought, std::string_view firstRuler,
-                                                             std::string_view newRuler);
+                                                             std::string_view newRuler,
+                                                             const std::function<void()>& crowned = {});
+
+// ---------------------------------------------------------------- otherplayer.cpp
+
+// Another player as a visit names him from one look at the roster to the
+// next: his board names, which the save and the purge find him by.  Never
+// keep his slot number instead.
+struct PlayerKey {
+  std::string first, last;
+  bool operator==(const PlayerKey&) const = default;
+};
+[[nodiscard]] PlayerKey PlayerKeyOf(const PlayerRoster& roster, int slot);
+[[nodiscard]] PlayerKey OwnKey(const Visit& v);
+// His slot on `roster`, 0 when he is not on it.
+[[nodiscard]] int SlotOfKey(const PlayerRoster& roster, const PlayerKey& key);
+
+// One player's record on the roster as it is on disk under the roster lock,
+// as ChangeOtherPlayer and ChangeOwnRecord hand it to a change; the
+// accessors compute and clamp as the roster's do.
+class PlayerRecord {
+ public:
+  [[nodiscard]] int Get(Stat field) const;
+  [[nodiscard]] int32_t Get(Purse field) const;
+  [[nodiscard]] const std::string& Get(NameField field) const;
+  void Set(Stat field, int64_t value);
+  int Add(Stat field, int64_t delta);
+  void Set(Purse field, int64_t value);
+  int32_t Add(Purse field, int64_t delta);
+  void SetPadded(NameField field, std::string_view text);
+
+ private:
+  friend bool ChangeOtherPlayer(Visit&, const PlayerKey&,
+                                const std::function<void(PlayerRecord&, PlayerRecord&)>&);
+  friend bool ChangeOwnRecord(Visit&, const std::function<void(PlayerRecord&, const PlayerRoster&)>&);
+  PlayerRecord(PlayerRoster& roster, int slot) : roster_(&roster), slot_(slot) {}
+  PlayerRoster* roster_;
+  int slot_;
+};
+
+// Moves up to `amount` of a field from one record to the other, and returns
+// what moved: never more than the giver has (nothing of a negative amount)
+// nor more than the receiver's field holds (2147483647 for a purse, 32767
+// for a word); the rest stays with the giver.  MoveStat moves the giver's
+// `fromField` into the receiver's `toField` (an island's store into a hold).
+int64_t MovePurse(PlayerRecord& from, PlayerRecord& to, Purse field, int64_t amount);
+int MoveStat(PlayerRecord& from, Stat fromField, PlayerRecord& to, Stat toField, int64_t amount);
+
+// The one way to change another player.  Under the roster lock, against the
+// roster as it is on disk (this visit's changes so far merged in), finds the
+// caller and `other` by their names and lets `change` change both records;
+// writes at once, and the visit goes on with the saved roster.  When either
+// is gone (or `other` is the caller) `change` is not run, nothing of it is
+// written, and the answer is false.  `change` must not wait for a key.
+using OtherPlayerChange = std::function<void(PlayerRecord& mine, PlayerRecord& theirs)>;
+[[nodiscard]] bool ChangeOtherPlayer(Visit& v, const PlayerKey& other, const OtherPlayerChange& change);
+// The same for the caller's own record alone, where another node may change
+// it too (an island's stores and fort); `disk` is the whole roster, to look
+// at.  False when the caller is gone from the roster.
+using OwnRecordChange = std::function<void(PlayerRecord& mine, const PlayerRoster& disk)>;
+bool ChangeOwnRecord(Visit& v, const OwnRecordChange& change);
+// A player's per-slot files are his slot's at this moment: under the roster
+// lock, finds `player` on disk by his names and lets `use` open them
+// (MailboxName, IslandFileName of `slot`), with the purge held off until it
+// returns.  False when he is gone.  `use` must not wait for a key.
+bool WithPlayerOnDisk(const PlayerKey& player, const std::function<void(int slot, const PlayerSlot& record)>& use);
+
+// A fight with another player, who could come to his keyboard while it
+// lasts: Begin takes his awake lock and brings the visit's roster up to the
+// files, and the lock is held until the PlayerFight goes.  nullptr when he
+// is playing on some node right now (awake), is gone, or is the caller.
+// The outcome is committed through ChangeOtherPlayer, before any key is
+// asked after it.
+class PlayerFight {
+ public:
+  [[nodiscard]] static std::unique_ptr<PlayerFight> Begin(Visit& v, const PlayerKey& other);
+  ~PlayerFight();
+  PlayerFight(const PlayerFight&) = delete;
+  PlayerFight& operator=(const PlayerFight&) = delete;
+  [[nodiscard]] const PlayerKey& Other() const { return other_; }
+  // His slot in the visit's roster now, 0 when gone.
+  [[nodiscard]] int SlotIn(const Visit& v) const;
+  [[nodiscard]] bool Commit(Visit& v, const OtherPlayerChange& change) const;
+
+ private:
+  PlayerFight(PlayerKey other, std::unique_ptr<AwakeLock> awake)
+      : other_(std::move(other)), awake_(std::move(awake)) {}
+  PlayerKey other_;
+  std::unique_ptr<AwakeLock> awake_;
+};
 
 // ---------------------------------------------------------------- roster.cpp
 

@@ -12,12 +12,15 @@
 
 namespace {
 
-// The text before the first full stop of a line (the whole line when it
-// has none), read as far as a line of text goes.
+// The text before the last full stop of a line (the whole line when it
+// has none), read as far as a line of text goes.  The game writes the
+// ruler's handle followed by one full stop, so the last one is that mark
+// and a handle with a full stop of its own ("Dr. Who") comes back whole; a
+// file an older game wrote ("`7Captain Death.") reads as it always did.
 constexpr size_t kBlackIsleLineLimit = 255;
 std::string BlackIsleName(std::string_view line) {
   line = line.substr(0, kBlackIsleLineLimit);
-  return std::string(line.substr(0, line.find('.')));
+  return std::string(line.substr(0, line.rfind('.')));
 }
 
 }  // namespace
@@ -66,10 +69,11 @@ std::string BlackIsleRuler(std::string_view firstRuler) {
 }
 
 std::optional<std::string> CrownBlackIsleRuler(std::string_view fought, std::string_view firstRuler,
-                                               std::string_view newRuler) {
+                                               std::string_view newRuler, const std::function<void()>& crowned) {
   FileLock lock(BlackIsleLockPath());
   const std::string now = BlackIsleRuler(firstRuler);
   if (now != fought) return now;
+  if (crowned) crowned();
   ReplaceWholeFile(GamePath(tesk::kBlackIsleFile), std::string(newRuler) + ".\r\n");
   return std::nullopt;
 }

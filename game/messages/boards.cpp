@@ -174,7 +174,9 @@ void BoardAdd(Visit& v, const BoardRow& row, std::string_view prefix) {
   WriteColouredLine(v, kBoardRuler);
   const bool named = row.kind == BoardKind::Named;
   const std::string text = v.door.ReadLine(named ? kBoardNamedTyped : kBoardLineTyped);
-  if (text.empty()) {
+  // A line of nothing but blanks says nothing: it must not push the oldest
+  // entry out.
+  if (TrimRight(text).empty()) {
     WriteColouredLine(v, "");
     WriteColouredLine(v, named ? "You decide not to add anything to the conversation at this time."
                                : "You decide not to add anything at this time.");

@@ -2,14 +2,19 @@
 // writer of the Mended Net's bartender and the post office, and the
 // ordinary reply.
 //
-// The reader takes the mailbox away first (TakeMailbox) and reads the copy
+// The reader opens the mailbox where it lies (OpenMailboxOf) and reads it
 // letter by letter, never whole.  Each letter is shown on a fresh screen,
 // pausing every 20 lines; its body lines, less the sender line and lines
-// quoted already, are kept in memory as the quote a reply may use.  The
-// address line after the terminator says what follows: a player's letter
-// offers a reply, a special delivery whose request letter the reader knows
-// starts the special reply, and anything else ("COMPUTER", an unknown code)
-// offers nothing.  The end of the file ends the reading wherever it comes: a
+// quoted already, are kept in memory as the quote a reply may use.  Once
+// the whole letter is on the caller's screen it is cut off the mailbox
+// (CutShownLetter), before the key wait: a caller who hangs up there has
+// read it, one who hangs up in the middle of a long letter finds it again
+// at the next log-on.  Then the next letter is looked for, the player found
+// by his names once more, until the mailbox is empty.  The address line
+// after the terminator says what follows: a player's letter offers a
+// reply, a special delivery whose request letter the reader knows starts
+// the special reply, and anything else ("COMPUTER", an unknown code)
+// offers nothing.  The end of the file ends a letter wherever it comes: a
 // last letter without its terminator is shown without a reply offer.
 //
 // Every stored line reaches the screen through the colour writers, which
@@ -41,20 +46,6 @@ void MailReaderHeader(Visit& v) {
   WriteColouredLine(v, DividerText("=+").substr(7));
   v.door.SetColour(2);
 }
-
-// Deletes the taken copy of a mailbox when the reading ends, however it
-// ends; a normal end deletes it itself and reports a failure.
-struct TakenMailbox {
-  std::string path;
-  bool deleted = false;
-  ~TakenMailbox() {
-    if (!deleted) (void)std::remove(path.c_str());
-  }
-  void Delete() {
-    deleted = true;
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT) FileError(errno, FileOp::Write, "delete " + path);
-  }
-};
 
 // The ordinary reply to the sender of the letter just read.
 void MailReply(Visit& v, std::string_view handle, const std::vector<std::string>& quote) {
@@ -96,7 +87,7 @@ void MailReply(Visit& v, std::string_view handle, const std::vector<std::string>
   }
   const std::string& own = GetName(v.roster, v.slot, NameField::Handle);
   CloseLetter(letter, own, own);
-  (void)DeliverLetter(v, *sender, letter);
+  if (!DeliverLetter(v, *sender, letter)) MailNotDelivered(v);
 }
 
 // What the address line after a letter's terminator asks for.
@@ -143,6 +134,13 @@ bool AskYesNo(Visit& v, std::string_view question) {
   }
 }
 
+void MailNotDelivered(Visit& v) {
+  WriteColouredLine(v, "");
+  WriteColouredLine(v, "       Sorry, your letter could not be delivered:");
+  WriteColouredLine(v, "       they have left the island.");
+  Pause(v);
+}
+
 void CloseLetter(std::vector<std::string>& letter, std::string_view handle, std::string_view address) {
   letter.push_back(std::string(kSentFrom) + std::string(handle));
   letter.emplace_back(kMailEnd);
@@ -162,13 +160,14 @@ void MailWritingHeader(Visit& v, std::string_view dividerCode) {
 }
 
 bool ReadMailbox(Visit& v, int slot) {
-  const std::optional<std::string> taken = TakeMailbox(slot);
-  if (!taken) return false;
-  TakenMailbox copy{*taken};
-  MailFile in(copy.path);
-
-  std::string line;
-  while (ReadMailLine(in, line)) {
+  if (slot < 1 || slot > kSlotCount) return false;
+  const std::string first = GetName(v.roster, slot, NameField::FirstName);
+  const std::string last = GetName(v.roster, slot, NameField::LastName);
+  bool any = false;
+  while (std::unique_ptr<MailFile> in = OpenMailboxOf(first, last)) {
+    any = true;
+    std::string line;
+    if (!ReadMailLine(*in, line)) break;   // cannot be: an empty mailbox is not opened
     std::vector<std::string> quote;
     MailReaderHeader(v);
     WriteColouredLine(v, line);
@@ -180,7 +179,7 @@ bool ReadMailbox(Visit& v, int slot) {
         break;
       }
       if (line.find(kSentFrom) == std::string::npos && (line.empty() || line[0] != '^')) quote.push_back("^" + line);
-      if (!ReadMailLine(in, line)) break;
+      if (!ReadMailLine(*in, line)) break;
       if (line != kMailEnd) WriteColouredLine(v, line);
       if (++counter == kMailPageLines) {
         Pause(v);
@@ -188,13 +187,16 @@ bool ReadMailbox(Visit& v, int slot) {
       }
     }
     std::string address;
-    const bool addressed = terminated && ReadMailLine(in, address);
+    const bool addressed = terminated && ReadMailLine(*in, address);
+    // The letter has reached the caller (a dropped line stops here, and the
+    // letter stays): now it leaves the mailbox.
+    v.door.Flush();
+    CutShownLetter(first, last, *in);
+    in.reset();
     Pause(v);
-    if (!addressed) break;   // the end of the file ends the mailbox
-    MailAnswer(v, address, quote);
+    if (addressed) MailAnswer(v, address, quote);
   }
-  copy.Delete();
-  return true;
+  return any;
 }
 
 void WriteMail(Visit& v) {
@@ -220,5 +222,5 @@ void WriteMail(Visit& v) {
   }
   const std::string& own = GetName(v.roster, v.slot, NameField::Handle);
   CloseLetter(letter, own, own);
-  (void)DeliverLetter(v, *to, letter);
+  if (!DeliverLetter(v, *to, letter)) MailNotDelivered(v);
 }

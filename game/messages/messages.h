@@ -6,8 +6,9 @@
 //                   the entries every part appends to "Tnews.txt", the
 //                   announcement and the news read on request
 //   boards.cpp      the six conversation boards: loading, showing, adding
-//   mailbox.cpp     the mailboxes on disk: appending a letter whole, taking
-//                   a mailbox away to read it, the game's own letters
+//   mailbox.cpp     the mailboxes on disk: appending a letter whole, reading
+//                   a mailbox where it lies and cutting off what was shown,
+//                   the game's own letters
 //   mail.cpp        the mail reader at log-on, the mail writer, the reply
 //   postoffice.cpp  the post office, the special requests and their replies
 //   maillock.h      the mailbox lock
@@ -17,16 +18,20 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "game/exitlog.h"
 #include "shared/gamefiles.h"
 
 struct Visit;
+struct PlayerKey;
 
 // ---------------------------------------------------------------- news.cpp
 
@@ -116,9 +121,11 @@ inline constexpr std::string_view kGameSender = "COMPUTER";
 // The letters of the special requests, as their address lines carry them.
 inline constexpr const char* kRequestLetters = "EBFSDKC";
 
-// A typed or quoted body line as a letter stores it: a line that is the
-// terminator gets a trailing backtick, which shows nothing, so that it looks
-// the same and ends nothing.
+// A typed body line as a letter stores it: a line that is the terminator
+// gets a trailing backtick, which shows nothing, so that it looks the same
+// and ends nothing; a line that shows as a sender line ("SENT FROM:" in any
+// colours, case or spacing) is stored as "`7> " and its text without
+// colour codes, so that it cannot pass for the game's own.
 [[nodiscard]] std::string SafeBodyLine(std::string_view typed);
 // True for a request letter the reader knows.
 [[nodiscard]] bool KnownRequestCode(char letter);
@@ -135,29 +142,53 @@ bool AppendLetter(int slot, const std::vector<std::string>& lines);
 // longer on the roster.
 bool DeliverLetter(Visit& v, int slot, const std::function<std::vector<std::string>(bool existed)>& compose);
 bool DeliverLetter(Visit& v, int slot, const std::vector<std::string>& lines);
-// Under the mailbox lock, renames `slot`'s mailbox to a name of this
-// process's own and gives its path; nothing when there is no mailbox.
-[[nodiscard]] std::optional<std::string> TakeMailbox(int slot);
+// Whether the player in the visit's `slot` has a mailbox now, looked up
+// by his names on disk as DeliverLetter does (false when he is gone).
+[[nodiscard]] bool MailboxThere(Visit& v, int slot);
+
 // A mailbox read line by line through a small buffer, so that a mailbox of
 // any size is never loaded whole.  Owns the open file.
 class MailFile {
  public:
   explicit MailFile(const std::string& path);   // a failure to open is a run-time error
+  // An open mailbox, read no further than `size` bytes (its size when it
+  // was opened under the lock, so that a letter being appended meanwhile
+  // is not read in halves).
+  MailFile(int fd, std::string path, ino_t inode, off_t size);
   ~MailFile();
   MailFile(const MailFile&) = delete;
   MailFile& operator=(const MailFile&) = delete;
   // One line: the line end taken off, cut to 255 characters.  False at the
   // end of the file; a read error is a run-time error.
   bool ReadLine(std::string& line);
+  // The bytes of the lines read so far, line ends included.
+  [[nodiscard]] size_t Consumed() const { return consumed_; }
+  [[nodiscard]] ino_t Inode() const { return inode_; }
+  [[nodiscard]] int Descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;
   std::string path_;
+  ino_t inode_ = 0;
+  off_t limit_ = -1;
+  size_t read_ = 0;
+  size_t consumed_ = 0;
   std::array<char, 4096> buffer_{};
   size_t at_ = 0;
   size_t filled_ = 0;
   bool ended_ = false;
 };
+
+// The mailbox of the player with these (board) names, found in the roster
+// on disk now, opened where it lies for reading; nothing when he has no
+// mail or is no longer on the roster.  Copies of it that older doors left
+// when killed while reading are put back in front of it first.
+[[nodiscard]] std::unique_ptr<MailFile> OpenMailboxOf(std::string_view first, std::string_view last);
+// Once the letters read from `shown` (OpenMailboxOf) have been shown, cuts
+// them off the front of that player's mailbox, found by his names again:
+// what follows them, letters that arrived meanwhile included, stays.
+// Nothing happens when the mailbox is no longer the file that was read.
+void CutShownLetter(std::string_view first, std::string_view last, const MailFile& shown);
 inline bool ReadMailLine(MailFile& in, std::string& line) { return in.ReadLine(line); }
 
 // The game's own letters, signed "COMPUTER", sent by the player fights and
@@ -169,15 +200,19 @@ enum class GameLetter { RaidRunAway, RaidWon, Slain, AttackRunAway, DuelLost, Du
 // defeated" when the mailbox already existed.
 [[nodiscard]] std::vector<std::string> GameLetterLines(GameLetter kind, std::string_view recipientHandle,
                                                        std::string_view otherHandle, bool mailboxExisted);
-// Delivers the letter to the recipient at once (DeliverLetter).  `otherHandle` is the other party's handle as stored.
-void SendGameLetter(Visit& v, int recipientSlot, GameLetter kind, std::string_view otherHandle);
+// Delivers the letter at once to the recipient, found by his names on disk
+// at that moment (WithPlayerOnDisk); nothing when he is gone.  `otherHandle`
+// is the other party's handle as stored.
+void SendGameLetter(Visit& v, const PlayerKey& recipient, GameLetter kind, std::string_view otherHandle);
 
 // ---------------------------------------------------------------- mail.cpp
 
-// Shows `slot`'s mailbox letter by letter (the log-on), with a reply offer
-// for a player's letter and the special reply for a special delivery, and
-// deletes it.  Letters that arrive meanwhile wait for the next log-on.
-// False when there was no mailbox.
+// Shows the mailbox of the player in the visit's `slot` letter by letter
+// (the log-on), with a reply offer for a player's letter and the special
+// reply for a special delivery, until it is empty; letters that arrive
+// meanwhile are shown after the others.  The mailbox is found by the
+// player's names for every letter, and a letter leaves it only once it has
+// been shown.  False when there was no mailbox.
 bool ReadMailbox(Visit& v, int slot);
 // The mail writer: the addressee by handle among the players in use, then
 // the letter, typed line by line.
@@ -190,6 +225,9 @@ void WriteMail(Visit& v);
 [[nodiscard]] std::vector<std::string> TypeLetterLines(Visit& v);
 // Asks `question` until Y or N, each key followed by a blank line; true for Y.
 [[nodiscard]] bool AskYesNo(Visit& v, std::string_view question);
+// Tells the writer that the letter just written reached nobody: its
+// addressee left the roster while it was being written.
+void MailNotDelivered(Visit& v);
 // The letter's closing lines: the sender line, the terminator and the
 // address line, for a sender's stored handle.
 void CloseLetter(std::vector<std::string>& letter, std::string_view handle, std::string_view address);

@@ -284,7 +284,7 @@ void PostSendSpecial(Visit& v, const RequestKind& kind, const std::string& reque
     WriteColouredLine(v, "`7       BLANK LINE QUITS (YOU MAY USE COLOR CODES)");
     std::vector<std::string> typedLines = TypeLetterLines(v);
     if (typedLines.empty()) {
-      const bool existed = FileExists(v, MailboxName(*to));
+      const bool existed = MailboxThere(v, *to);
       WriteColouredLine(v, std::string(existed ? "`7" : "") + "       " + std::string(kNotSent));
       Pause(v);
       return;
@@ -293,7 +293,11 @@ void PostSendSpecial(Visit& v, const RequestKind& kind, const std::string& reque
   }
   const std::string& own = GetName(v.roster, v.slot, NameField::Handle);
   CloseLetter(letter, own, std::string("-") + kind.letter + own);
-  (void)DeliverLetter(v, *to, letter);
+  if (!DeliverLetter(v, *to, letter)) {
+    // Nobody received it: the request is not spent.
+    AddStat(v, Stat::MailRequestsLeft, 1);
+    MailNotDelivered(v);
+  }
 }
 
 // ---------------------------------------------------------------- the replies
@@ -442,7 +446,7 @@ void SpecialReply(Visit& v, std::string_view handle, char code, const std::vecto
     Pause(v);
     return;
   }
-  const bool existed = FileExists(v, MailboxName(*sender));
+  const bool existed = MailboxThere(v, *sender);
   MailWritingHeader(v, "`7");
   WriteColouredLine(v, "`9       YOU REPLY: ");
   WriteColouredLine(v, "");
@@ -478,5 +482,5 @@ void SpecialReply(Visit& v, std::string_view handle, char code, const std::vecto
   letter.emplace_back();
   letter.insert(letter.end(), said.begin(), said.end());
   CloseLetter(letter, own, own);
-  (void)DeliverLetter(v, *sender, letter);
+  if (!DeliverLetter(v, *sender, letter)) MailNotDelivered(v);
 }

@@ -161,14 +161,16 @@ constexpr MarketGearLook kArmourLook{kArmourLead, Stat::ArmourIndex,
 constexpr MarketGearLook kWeaponLook{kWeaponLead, Stat::WeaponIndex,
                                      "       Sorry mate, one weapon is all you can handle.", "WEAPON SHOP"};
 
-// The list and the checks up to the purchase question: the chosen row when
-// the player said Y, else none (the reason shown and waited on).
-const MarketGear* MarketChooseGear(Visit& v, std::span<const MarketGear> table, const MarketGearLook& look) {
+// The list, the checks and the purchase question; on Y the gear is fitted
+// and paid for, then thanked for (the reasons of a refusal shown and
+// waited on).
+void MarketBuyGear(Visit& v, std::span<const MarketGear> table, const MarketGearLook& look,
+                   void (*fit)(Visit&, const MarketGear&)) {
   CellarScreen(v, look.lead);
   for (size_t i = 0; i < table.size(); ++i) MarketRow(v, kMarketKeys[i], table[i].shown, table[i].price);
   WriteColouredLine(v, "");
   const char key = CellarAsk(v, kMarketPurchase, std::string(kMarketKeys.substr(0, table.size())) + "N");
-  if (key == 'N') return nullptr;
+  if (key == 'N') return;
   const MarketGear& gear = table[kMarketKeys.find(key)];
 
   if (GetStat(v, look.indexField) >= 2) {
@@ -180,12 +182,12 @@ const MarketGear* MarketChooseGear(Visit& v, std::span<const MarketGear> table, 
     v.door.SetColour(7);
     WriteColouredLine(v, look.oneOnly);
     Pause(v);
-    return nullptr;
+    return;
   }
   if (GetPurse(v, Purse::Gold) < gear.price) {
     CellarScreen(v, kMarketNoMoney);
     Pause(v);
-    return nullptr;
+    return;
   }
   v.door.SetColour(9);
   WriteColouredLine(v, "       Gullwrack: ");
@@ -201,12 +203,18 @@ const MarketGear* MarketChooseGear(Visit& v, std::span<const MarketGear> table, 
     WriteColouredLine(v, "");
     WriteColouredLine(v, "       Maybe we can do business some other time.");
     Pause(v);
-    return nullptr;
+    return;
   }
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "       Thank you for your purchase.");
-  Pause(v);
-  return &gear;
+  ApplyThenTell(
+      v,
+      [&] {
+        fit(v, gear);
+        AddPurse(v, Purse::Gold, -int64_t{gear.price});
+      },
+      [&] {
+        WriteColouredLine(v, "");
+        WriteColouredLine(v, "       Thank you for your purchase.");
+      });
 }
 
 // ---------------------------------------------------------------- the menus
@@ -270,19 +278,20 @@ void BlackMarket(Visit& v) { (void)RunMenu(v, kMarketMenu); }
 void BuyTrinket(Visit& v) { MarketBuyItem(v, kBlackMarketTrinkets, ItemOfferUse::BuyTrinket); }
 void BuyGarment(Visit& v) { MarketBuyItem(v, kBlackMarketGarments, ItemOfferUse::BuyGarment); }
 
-void BuyBlackMarketArmour(Visit& v) {
-  const MarketGear* armour = MarketChooseGear(v, kBlackMarketArmours, kArmourLook);
-  if (!armour) return;
-  SetPaddedName(v, NameField::ArmourName, armour->name);
-  SetStat(v, Stat::ArmourClass, armour->gearClass);
-  ChangeArmourBonus(v.roster, v.slot, armour->bonus);
-  SetStat(v, Stat::ArmourIndex, armour->index);
-  AddPurse(v, Purse::Gold, -int64_t{armour->price});
+namespace {
+
+// What a purchase at the counters fits to the buyer's own record.
+void MarketFitArmour(Visit& v, const MarketGear& armour) {
+  SetPaddedName(v, NameField::ArmourName, armour.name);
+  SetStat(v, Stat::ArmourClass, armour.gearClass);
+  ChangeArmourBonus(v.roster, v.slot, armour.bonus);
+  SetStat(v, Stat::ArmourIndex, armour.index);
+}
+void MarketFitWeapon(Visit& v, const MarketGear& weapon) {
+  TakeWeapon(v, {std::string(weapon.name), weapon.gearClass, weapon.index, weapon.bonus});
 }
 
-void BuyBlackMarketWeapon(Visit& v) {
-  const MarketGear* weapon = MarketChooseGear(v, kBlackMarketWeapons, kWeaponLook);
-  if (!weapon) return;
-  TakeWeapon(v, {std::string(weapon->name), weapon->gearClass, weapon->index, weapon->bonus});
-  AddPurse(v, Purse::Gold, -int64_t{weapon->price});
-}
+}  // namespace
+
+void BuyBlackMarketArmour(Visit& v) { MarketBuyGear(v, kBlackMarketArmours, kArmourLook, MarketFitArmour); }
+void BuyBlackMarketWeapon(Visit& v) { MarketBuyGear(v, kBlackMarketWeapons, kWeaponLook, MarketFitWeapon); }

@@ -508,8 +508,7 @@ bool CellarAmbush(Visit& v) {
   if (Random(v, 5) != 0) return false;
   CellarWhisper(v);
   if (Random(v, 2) == 0) {
-    CellarShow(v, kRobbed);
-    SetPurse(v, Purse::Gold, 0);
+    ApplyThenTell(v, [&] { SetPurse(v, Purse::Gold, 0); }, [&] { CellarScreen(v, kRobbed); });
     return true;
   }
   CellarShow(v, kThug);
@@ -518,20 +517,17 @@ bool CellarAmbush(Visit& v) {
   const int defence = CellarRoll(v, kThugDefence);
   const int purse = CellarRoll(v, kThugPurse);
   if (NonLethalFight(v, "THUG", hitPoints, attack, defence, kThugArmourClass, kThugAttackTable)) {
-    CellarScreen(v, kRobbed);
-    SetPurse(v, Purse::Gold, 0);
-  } else {
-    const std::string found =
-        "`7       You are Victorious!  You find " + LongToText(purse) + " gold pieces on the body.";
-    const std::string_view lines[] = {
-        found,
-        "`7       After hearing more movement in the darkness, you decide to flee",
-        "`7       back upstairs to saftey.",
-    };
-    CellarScreen(v, lines);
-    AddPurse(v, Purse::Gold, purse);
+    ApplyThenTell(v, [&] { SetPurse(v, Purse::Gold, 0); }, [&] { CellarScreen(v, kRobbed); });
+    return true;
   }
-  Pause(v);
+  const std::string found =
+      "`7       You are Victorious!  You find " + LongToText(purse) + " gold pieces on the body.";
+  const std::string_view lines[] = {
+      found,
+      "`7       After hearing more movement in the darkness, you decide to flee",
+      "`7       back upstairs to saftey.",
+  };
+  ApplyThenTell(v, [&] { AddPurse(v, Purse::Gold, purse); }, [&] { CellarScreen(v, lines); });
   return true;
 }
 

@@ -146,27 +146,27 @@ std::string ClaimName(Visit& v) {
   }
 }
 
-void ClaimStore(PlayerRoster& r, int slot, const IslandFound& island, const std::string& name) {
+void ClaimStore(Visit& v, const IslandFound& island, const std::string& name) {
   const IslandTerrainKind& terrain = kTerrains[static_cast<size_t>(island.terrainType - 1)];
-  SetPaddedName(r, slot, NameField::IslandName, name);
-  SetPaddedName(r, slot, NameField::IslandTerrain, terrain.name);
-  SetPaddedName(r, slot, NameField::Inhabitants,
+  SetPaddedName(v, NameField::IslandName, name);
+  SetPaddedName(v, NameField::IslandTerrain, terrain.name);
+  SetPaddedName(v, NameField::Inhabitants,
                 kInhabitants[static_cast<size_t>(island.inhabitantsType - 1)]);
-  SetPaddedName(r, slot, NameField::FortType, "Natural");
-  SetStat(r, slot, Stat::IslandOwned, 1);
-  SetStat(r, slot, Stat::IslandWidth, island.width);
-  SetStat(r, slot, Stat::IslandLength, island.length);
-  SetStat(r, slot, Stat::IslandTerrainType, island.terrainType);
-  SetStat(r, slot, Stat::IslandConcealment, terrain.concealment);
-  SetStat(r, slot, Stat::InhabitantsType, island.inhabitantsType);
-  SetStat(r, slot, Stat::TerrainDefence, terrain.terrainDefence);
-  SetStat(r, slot, Stat::IslandFood, 0);
-  SetStat(r, slot, Stat::IslandDryGoods, 0);
-  SetStat(r, slot, Stat::IslandLivestock, 0);
-  SetStat(r, slot, Stat::FortIndex, 0);
-  SetStat(r, slot, Stat::Fortification, 300);
-  SetStat(r, slot, Stat::MaxFortification, 300);
-  SetPurse(r, slot, Purse::IslandLocation, island.number);
+  SetPaddedName(v, NameField::FortType, "Natural");
+  SetStat(v, Stat::IslandOwned, 1);
+  SetStat(v, Stat::IslandWidth, island.width);
+  SetStat(v, Stat::IslandLength, island.length);
+  SetStat(v, Stat::IslandTerrainType, island.terrainType);
+  SetStat(v, Stat::IslandConcealment, terrain.concealment);
+  SetStat(v, Stat::InhabitantsType, island.inhabitantsType);
+  SetStat(v, Stat::TerrainDefence, terrain.terrainDefence);
+  SetStat(v, Stat::IslandFood, 0);
+  SetStat(v, Stat::IslandDryGoods, 0);
+  SetStat(v, Stat::IslandLivestock, 0);
+  SetStat(v, Stat::FortIndex, 0);
+  SetStat(v, Stat::Fortification, 300);
+  SetStat(v, Stat::MaxFortification, 300);
+  SetPurse(v, Purse::IslandLocation, island.number);
 }
 
 }  // namespace
@@ -205,18 +205,15 @@ void ClaimIsland(Visit& v) {
   } while (ClaimPrompt(v, "CL") == 'L');
 
   const std::string name = ClaimName(v);
-  ClaimStore(v.roster, v.slot, island, name);
+  ClaimStore(v, island, name);
 
   // Saved at once; under the lock the number is checked against the islands
   // other nodes may have claimed meanwhile.
-  const std::string first = GetName(v, NameField::FirstName);
-  const std::string last = GetName(v, NameField::LastName);
-  WithRosterLock(v, [&](PlayerRoster& disk) {
-    const int self = FindPlayerSlot(disk, first, last);
-    if (self == 0) return;
+  (void)ChangeOwnRecord(v, [&](PlayerRecord& me, const PlayerRoster& disk) {
+    const int self = me.Get(Stat::SlotNumber);
     const int count = CountPlayers(disk);
-    int32_t number = GetPurse(disk, self, Purse::IslandLocation);
+    int32_t number = me.Get(Purse::IslandLocation);
     while (number == 0 || ClaimNumberTaken(disk, count, self, number)) number = ClaimDrawNumber(VisitDraw(v));
-    SetPurse(disk, self, Purse::IslandLocation, number);
+    me.Set(Purse::IslandLocation, number);
   });
 }

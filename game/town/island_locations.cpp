@@ -10,11 +10,12 @@
 // its heading (PeekIslandLocations).
 //
 // The player is picked from the roster this visit read, which can be old
-// by the time the money changes hands: the owner is looked up again on
-// disk, under the roster lock, by name, and the price is taken from the
-// buyer's record there at once.  A player purged since is no longer there
-// to be found, and costs nothing; one who has lost the island since is told
-// as one who owns none.
+// by the time the money changes hands: the sale is one change of the two
+// players (ChangeOtherPlayer), the owner looked up again on disk by name,
+// the price taken from the buyer's record there and the line appended to
+// the buyer's file of his slot at that moment, all under the roster lock.
+// A player purged since is no longer there to be found, and costs nothing;
+// one who has lost the island since is told as one who owns none.
 #include "game/town/town.h"
 
 #include <cerrno>
@@ -41,30 +42,6 @@ struct IslandOwnerNow {
   std::string islandName;
 };
 
-// Under the roster lock: the owner looked up again by name, and the price
-// (the full one for an island, the service charge for none, nothing for a
-// player who is gone) taken from the buyer at once, so that the money and
-// the line of the locations file are committed together.
-IslandOwnerNow IslandSell(Visit& v, int slot) {
-  const std::string first = GetName(v.roster, slot, NameField::FirstName);
-  const std::string last = GetName(v.roster, slot, NameField::LastName);
-  const std::string buyerFirst = GetName(v, NameField::FirstName);
-  const std::string buyerLast = GetName(v, NameField::LastName);
-  IslandOwnerNow now;
-  WithRosterLock(v, [&](PlayerRoster& disk) {
-    const int at = FindPlayerSlot(disk, first, last);
-    const int buyer = FindPlayerSlot(disk, buyerFirst, buyerLast);
-    if (at == 0 || buyer == 0) return;
-    now.found = true;
-    now.owns = GetStat(disk, at, Stat::IslandOwned) != 0;
-    now.location = GetPurse(disk, at, Purse::IslandLocation);
-    now.handle = GetName(disk, at, NameField::Handle);
-    now.islandName = GetName(disk, at, NameField::IslandName);
-    AddPurse(disk, buyer, Purse::Gold, -(now.owns ? kLocationPrice : kServiceCharge));
-  });
-  return now;
-}
-
 void IslandWriteAll(int fd, const std::string& bytes, const std::string& name) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -79,9 +56,10 @@ void IslandWriteAll(int fd, const std::string& bytes, const std::string& name) {
   }
 }
 
-// Appends one line, in one write, with the heading first in a new file.
-void IslandAppend(Visit& v, const std::string& line) {
-  const std::string name = IslandFileName(GetStat(v, Stat::SlotNumber));
+// Appends one line to the file of `slot`, in one write, with the heading
+// first in a new file.
+void IslandAppend(int slot, const std::string& line) {
+  const std::string name = IslandFileName(slot);
   const int fd = ::open(GamePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) FileError(errno, FileOp::Write, "open " + name);
   struct stat st {};
@@ -95,6 +73,28 @@ void IslandAppend(Visit& v, const std::string& line) {
   bytes += line + "\r\n";
   IslandWriteAll(fd, bytes, name);
   if (::close(fd) != 0) FileError(errno, FileOp::Write, "close " + name);
+}
+
+// The sale, one change of the buyer and the owner on disk: the price (the
+// full one for an island, the service charge for none) taken from the
+// buyer, and for an island the line appended to the buyer's file, so that
+// the money and the line are committed together.  Nothing for a player who
+// is gone.
+IslandOwnerNow IslandSell(Visit& v, int slot) {
+  IslandOwnerNow now;
+  const auto sale = [&](PlayerRecord& buyer, PlayerRecord& owner) {
+    now.owns = owner.Get(Stat::IslandOwned) != 0;
+    now.location = owner.Get(Purse::IslandLocation);
+    now.handle = owner.Get(NameField::Handle);
+    now.islandName = owner.Get(NameField::IslandName);
+    buyer.Add(Purse::Gold, -(now.owns ? kLocationPrice : kServiceCharge));
+    if (now.owns)
+      IslandAppend(buyer.Get(Stat::SlotNumber), IslandLocationLine(now.handle, now.location, now.islandName));
+  };
+  // A buyer may ask after his own island.
+  now.found = slot == v.slot ? ChangeOwnRecord(v, [&](PlayerRecord& me, const PlayerRoster&) { sale(me, me); })
+                             : ChangeOtherPlayer(v, PlayerKeyOf(v.roster, slot), sale);
+  return now;
 }
 
 }  // namespace
@@ -146,8 +146,7 @@ void IslandLocationService(Visit& v) {
   }
   WriteColouredLine(v, LongToText(owner.location));
   WriteColouredLine(v, "`7       They have named it " + owner.islandName);
-  // Written before the wait, so that a caller who hangs up there still has
-  // what was paid for.
-  IslandAppend(v, IslandLocationLine(owner.handle, owner.location, owner.islandName));
+  // Written with the price, before the wait, so that a caller who hangs up
+  // there still has what was paid for.
   Pause(v);
 }

@@ -68,34 +68,22 @@ bool IslandsNoNatives(const Visit& v) {
   return type == 6 || type == 7;
 }
 
-// The owner's slot on a roster read under the lock, found by the board's
-// names as the save finds it (another node's purge may have moved it).
-struct IslandsOwner {
-  std::string first, last;
-  explicit IslandsOwner(const Visit& v)
-      : first(GetName(v, NameField::FirstName)), last(GetName(v, NameField::LastName)) {}
-  int SlotIn(const PlayerRoster& disk) const { return FindPlayerSlot(disk, first, last); }
-};
-
 // Runs `change` on the caller's own record as it is on disk now, under the
-// roster lock, with this visit's other changes merged first; the visit goes
-// on with the saved roster.
-void IslandsCommit(Visit& v, const std::function<void(PlayerRoster&, int)>& change) {
-  const IslandsOwner me(v);
-  WithRosterLock(v, [&](PlayerRoster& disk) {
-    if (const int slot = me.SlotIn(disk)) change(disk, slot);
-  });
+// roster lock (ChangeOwnRecord), with this visit's other changes merged
+// first; the visit goes on with the saved roster.
+void IslandsCommit(Visit& v, const std::function<void(PlayerRecord&)>& change) {
+  (void)ChangeOwnRecord(v, [&](PlayerRecord& me, const PlayerRoster&) { change(me); });
 }
 
 // Moves up to `units` of a kind from the ship into the island's store, as
 // far as the store's word holds; returns what moved.
-int IslandsStoreKind(PlayerRoster& r, int slot, const IslandsKind& kind) {
-  const int units = GetStat(r, slot, kind.cargo);
-  const int room = std::max(0, kIslandsWordTop - GetStat(r, slot, kind.store));
+int IslandsStoreKind(PlayerRecord& me, const IslandsKind& kind) {
+  const int units = me.Get(kind.cargo);
+  const int room = std::max(0, kIslandsWordTop - me.Get(kind.store));
   const int moved = std::clamp(units, 0, room);
-  AddStat(r, slot, kind.store, moved);
-  AddStat(r, slot, Stat::HoldSpace, moved);
-  AddStat(r, slot, kind.cargo, -moved);
+  me.Add(kind.store, moved);
+  me.Add(Stat::HoldSpace, moved);
+  me.Add(kind.cargo, -moved);
   return moved;
 }
 
@@ -118,13 +106,19 @@ int64_t IslandsReadAmount(Visit& v) {
   return negative ? -n : n;
 }
 
+constexpr std::string_view kIslandsGoldDivider =
+    "       {}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}{}";
+
 void IslandsGoldScreen(Visit& v, std::string_view title, std::string_view question) {
   v.door.ClearScreen();
   v.door.SetColour(9);
   WriteColoured(v, "       Gullwrack: ");
   v.door.SetColour(15);
   WriteColouredLine(v, title);
-  Divider(v, "{}", 15);
+  // Thirty-four pairs, one character longer than the standard divider: the
+  // line ends on the pair's second half.
+  v.door.SetColour(15);
+  WriteColouredLine(v, kIslandsGoldDivider);
   v.door.SetColour(9);
   WriteColouredLine(v, "       You have " + LongToText(GetPurse(v, Purse::Gold)) + " Gold in Hand");
   WriteColouredLine(v, "       You have " + LongToText(GetPurse(v, Purse::BuriedGold)) + " Buried Gold");
@@ -172,19 +166,19 @@ void StoreLoot(Visit& v) {
     const char key = AskKey(v, "12345");
     WriteColouredLine(v, "");
     if (key == '5') return;
-    IslandsCommit(v, [&](PlayerRoster& r, int slot) {
+    IslandsCommit(v, [&](PlayerRecord& me) {
       if (key != '4') {
-        (void)IslandsStoreKind(r, slot, kIslandsKinds[static_cast<size_t>(key - '1')]);
+        (void)IslandsStoreKind(me, kIslandsKinds[static_cast<size_t>(key - '1')]);
         return;
       }
       // All three: the hold is empty afterwards, unless a store was too
       // full to take everything.
       int aboard = 0;
       for (const IslandsKind& kind : kIslandsKinds) {
-        (void)IslandsStoreKind(r, slot, kind);
-        aboard += GetStat(r, slot, kind.cargo);
+        (void)IslandsStoreKind(me, kind);
+        aboard += me.Get(kind.cargo);
       }
-      SetStat(r, slot, Stat::HoldSpace, int64_t{GetStat(r, slot, Stat::HoldCapacity)} - aboard);
+      me.Set(Stat::HoldSpace, int64_t{me.Get(Stat::HoldCapacity)} - aboard);
     });
   }
 }
@@ -205,12 +199,12 @@ void PutLoot(Visit& v) {
   }
   const IslandsKind& kind = kIslandsKinds[static_cast<size_t>(key - '1')];
   // What is on the island now, on disk: a raider may have been first.
-  IslandsCommit(v, [&](PlayerRoster& r, int slot) {
-    const int store = std::max(0, GetStat(r, slot, kind.store));
-    const int moved = std::min(store, std::max(0, GetStat(r, slot, Stat::HoldSpace)));
-    AddStat(r, slot, kind.store, -moved);
-    AddStat(r, slot, kind.cargo, moved);
-    AddStat(r, slot, Stat::HoldSpace, -moved);
+  IslandsCommit(v, [&](PlayerRecord& me) {
+    const int store = std::max(0, me.Get(kind.store));
+    const int moved = std::min(store, std::max(0, me.Get(Stat::HoldSpace)));
+    me.Add(kind.store, -moved);
+    me.Add(kind.cargo, moved);
+    me.Add(Stat::HoldSpace, -moved);
   });
 }
 
@@ -304,11 +298,11 @@ void ImproveDefence(Visit& v) {
     return;
   }
   AddPurse(v, Purse::Gold, -int64_t{next.price});
-  IslandsCommit(v, [&](PlayerRoster& r, int slot) {
-    SetPaddedName(r, slot, NameField::FortType, TrimRight(next.name));
-    SetStat(r, slot, Stat::FortIndex, index + 1);
-    SetStat(r, slot, Stat::Fortification, next.fortPoints);
-    SetStat(r, slot, Stat::MaxFortification, next.fortPoints);
+  IslandsCommit(v, [&](PlayerRecord& me) {
+    me.SetPadded(NameField::FortType, TrimRight(next.name));
+    me.Set(Stat::FortIndex, index + 1);
+    me.Set(Stat::Fortification, next.fortPoints);
+    me.Set(Stat::MaxFortification, next.fortPoints);
   });
 }
 
@@ -334,20 +328,20 @@ void RepairFort(Visit& v) {
   int64_t damage = 0;
   int64_t repaired = 0;
   bool broke = false;
-  IslandsCommit(v, [&](PlayerRoster& r, int slot) {
-    if (GetStat(r, slot, Stat::Fortification) < 0) SetStat(r, slot, Stat::Fortification, 0);
-    damage = std::max(0, GetStat(r, slot, Stat::MaxFortification) - GetStat(r, slot, Stat::Fortification));
-    const int64_t gold = GetPurse(r, slot, Purse::Gold);
+  IslandsCommit(v, [&](PlayerRecord& me) {
+    if (me.Get(Stat::Fortification) < 0) me.Set(Stat::Fortification, 0);
+    damage = std::max(0, me.Get(Stat::MaxFortification) - me.Get(Stat::Fortification));
+    const int64_t gold = me.Get(Purse::Gold);
     if (gold < 1) {
       broke = true;
-      SetPurse(r, slot, Purse::Gold, 0);
+      me.Set(Purse::Gold, 0);
       return;
     }
     repaired = gold < 50 * damage ? gold / 50 : damage;
-    AddPurse(r, slot, Purse::Gold, -50 * repaired);
-    SetStat(r, slot, Stat::Fortification,
-            std::min<int64_t>(GetStat(r, slot, Stat::Fortification) + repaired,
-                              GetStat(r, slot, Stat::MaxFortification)));
+    me.Add(Purse::Gold, -50 * repaired);
+    me.Set(Stat::Fortification,
+            std::min<int64_t>(me.Get(Stat::Fortification) + repaired,
+                              me.Get(Stat::MaxFortification)));
   });
   v.door.SetColour(11);
   WriteColouredLine(v, "       You have " + LongToText(damage) + " Fortification points of Damage");

@@ -152,11 +152,8 @@ void SharkyPositions(Visit& v) {
   }
 }
 
-// The Black Isle's ruler in a new game, as Sharky's topic writes it.
-constexpr std::string_view kSharkysFirstRuler = "`7Captian Death";
-
 void SharkyBlackIsle(Visit& v) {
-  const std::string ruler = BlackIsleRuler(kSharkysFirstRuler);
+  const std::string ruler = BlackIsleRulerNow();
   v.door.SetColour(14);
   WriteColouredLine(v, "       \"The Black Island!  Stay away from it, mate, if you value your");
   WriteColouredLine(v, "       life.  It lies far out to sea, and its fortress is held by");
@@ -243,14 +240,15 @@ void OfferIsland(Visit& v) {
 void TownHallScreen(Visit& v) { OfficeScreen(v, "TOWN HALL"); }
 
 void ThrownOut(Visit& v, std::string_view first, std::string_view second) {
-  TownHallScreen(v);
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, first);
-  WriteColouredLine(v, second);
-  WriteColouredLine(v, "       into the street.");
-  Pause(v);
-  SetStat(v, Stat::ThrownOutOfTownHall, 1);
+  ApplyThenTell(v, [&] { SetStat(v, Stat::ThrownOutOfTownHall, 1); },
+                [&] {
+                  TownHallScreen(v);
+                  WriteColouredLine(v, "");
+                  WriteColouredLine(v, "");
+                  WriteColouredLine(v, first);
+                  WriteColouredLine(v, second);
+                  WriteColouredLine(v, "       into the street.");
+                });
 }
 
 void IrisRecordLine(Visit& v, std::string_view label, const std::string& value) {
@@ -441,17 +439,19 @@ void GuildTraining(Visit& v) {
   WriteColouredLine(v, "       area and begin to practice.");
   Pause(v);
   if (Random(v, 3) + 1 == 3) {
-    WriteColouredLine(v, "       You realize that your opponent is quite skilled.");
-    WriteColouredLine(v, "       After the spar, you feel that you have learned");
-    WriteColouredLine(v, "       much from him.");
-    Pause(v);
-    AddStat(v, Stat::Skill, 2);
+    ApplyThenTell(v, [&] { AddStat(v, Stat::Skill, 2); },
+                  [&] {
+                    WriteColouredLine(v, "       You realize that your opponent is quite skilled.");
+                    WriteColouredLine(v, "       After the spar, you feel that you have learned");
+                    WriteColouredLine(v, "       much from him.");
+                  });
   } else {
-    WriteColouredLine(v, "       Halfway into the training you realize your opponent");
-    WriteColouredLine(v, "       is not very skilled.  A child could probably beat");
-    WriteColouredLine(v, "       this clown.");
-    Pause(v);
-    AddStat(v, Stat::Skill, 1);
+    ApplyThenTell(v, [&] { AddStat(v, Stat::Skill, 1); },
+                  [&] {
+                    WriteColouredLine(v, "       Halfway into the training you realize your opponent");
+                    WriteColouredLine(v, "       is not very skilled.  A child could probably beat");
+                    WriteColouredLine(v, "       this clown.");
+                  });
   }
 }
 
@@ -521,13 +521,14 @@ void IrisAnswer(Visit& v) {
 }
 
 void IrisSlap(Visit& v) {
-  OfficeScreen(v, "TOWN HALL");
-  v.door.SetColour(14);
-  WriteColouredLine(v, "       You scoundrel, Im not that kind of girl! (SLAP) \"Help!! HELP!!!\"");
-  WriteColouredLine(v, "       Several of Ridev Iverid Eduroro Crew come to Iris rescue and");
-  WriteColouredLine(v, "       bodily throw you into the street.");
-  Pause(v);
-  SetStat(v, Stat::ThrownOutOfTownHall, 1);
+  ApplyThenTell(v, [&] { SetStat(v, Stat::ThrownOutOfTownHall, 1); },
+                [&] {
+                  OfficeScreen(v, "TOWN HALL");
+                  v.door.SetColour(14);
+                  WriteColouredLine(v, "       You scoundrel, Im not that kind of girl! (SLAP) \"Help!! HELP!!!\"");
+                  WriteColouredLine(v, "       Several of Ridev Iverid Eduroro Crew come to Iris rescue and");
+                  WriteColouredLine(v, "       bodily throw you into the street.");
+                });
 }
 
 constexpr MenuItem kIrisTalkRows[] = {

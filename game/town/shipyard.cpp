@@ -2,11 +2,14 @@
 // the ship table, the cargo the warfmaster buys, and the hull repairs.
 //
 // A player owns one ship at most.  Buying one sets the hull and the hold
-// from the ship table and keeps the cargo; selling it back pays half the
-// table price and clears ShipIndex, the hull and the hold, but keeps
-// MaxHullPoints and the cargo, so a later repair works on the old figures.
-// The cargo fetches its unit price times the day's market kind: twice the
-// price while the treasure fleet restocks in the harbour.  A repair costs
+// from the ship table and keeps the cargo, which fills its share of the new
+// hold; selling it back pays half the table price and clears ShipIndex, the
+// hull and the hold, but keeps MaxHullPoints and the cargo, so a later
+// repair works on the old figures.  Free hold space is never more than the
+// hold less the cargo aboard.  The cargo fetches its unit price times the
+// day's market kind, read from today's news at every pass of the sale:
+// twice the price while the treasure fleet restocks in the harbour.  Every
+// purchase and sale is made before its thanks wait for a key.  A repair costs
 // 25 gold a hull point and never pays the player: a hull at or above its
 // maximum has no damage, and nothing is charged or changed.
 //
@@ -74,17 +77,29 @@ constexpr std::string_view kShipyardTreasureFleet[] = {
     "       Much higher than usual.",
 };
 
-// The day's price factor: 2 while the treasure fleet is in port.
-int32_t ShipyardPriceFactor(const Visit& v) { return v.marketKind == 2 ? 2 : 1; }
+// The day's price factor, 2 while the treasure fleet is in port, read from
+// today's news as it is now: another node's roll-over at midnight changes
+// the market for a visit that began the day before.
+int32_t ShipyardPriceFactor(Visit& v) { return ReadMarketKind(v) == 2 ? 2 : 1; }
 
-// Sells the whole of one kind: its units go back to free hold space and
-// their price to the purse.
-void ShipyardSellKind(Visit& v, const ShipyardCargo& row) {
+// The units of the three kinds aboard.
+int64_t ShipyardCargoAboard(const Visit& v) {
+  int64_t units = 0;
+  for (const ShipyardCargo& row : kShipyardCargo) units += GetStat(v, row.field);
+  return units;
+}
+
+// Sells the whole of one kind at `factor`: its units go back to free hold
+// space and their price to the purse.  Free space is never more than the
+// hold less the cargo still aboard, whatever HoldSpace said before (a ship
+// bought with cargo aboard from an older game counted its whole hold free).
+void ShipyardSellKind(Visit& v, const ShipyardCargo& row, int32_t factor) {
   if (GetStat(v, Stat::HoldSpace) < 0) SetStat(v, Stat::HoldSpace, 0);
   const int units = GetStat(v, row.field);
-  AddStat(v, Stat::HoldSpace, units);
-  AddPurse(v, Purse::Gold, int64_t{units} * row.unitPrice * ShipyardPriceFactor(v));
+  AddPurse(v, Purse::Gold, int64_t{units} * row.unitPrice * factor);
   SetStat(v, row.field, 0);
+  const int64_t free = int64_t{GetStat(v, Stat::HoldSpace)} + units;
+  SetStat(v, Stat::HoldSpace, std::min(free, int64_t{GetStat(v, Stat::HoldCapacity)} - ShipyardCargoAboard(v)));
 }
 
 void ShipyardOption(Visit& v, char key, std::string_view label) {
@@ -146,15 +161,19 @@ void BuyShip(Visit& v) {
     ShipyardNoBusiness(v);
     return;
   }
-  WriteColouredLine(v, "       Thank you for your purchase.");
-  Pause(v);
-  SetStat(v, Stat::ShipIndex, chosen);
-  SetPaddedName(v, NameField::ShipName, ship.name);
-  SetStat(v, Stat::HullPoints, ship.hull);
-  SetStat(v, Stat::MaxHullPoints, ship.hull);
-  SetStat(v, Stat::HoldSpace, ship.hold);
-  SetStat(v, Stat::HoldCapacity, ship.hold);
-  AddPurse(v, Purse::Gold, -int64_t{ship.price});
+  ApplyThenTell(
+      v,
+      [&] {
+        SetStat(v, Stat::ShipIndex, chosen);
+        SetPaddedName(v, NameField::ShipName, ship.name);
+        SetStat(v, Stat::HullPoints, ship.hull);
+        SetStat(v, Stat::MaxHullPoints, ship.hull);
+        // The cargo stays aboard and fills its share of the new hold.
+        SetStat(v, Stat::HoldSpace, int64_t{ship.hold} - ShipyardCargoAboard(v));
+        SetStat(v, Stat::HoldCapacity, ship.hold);
+        AddPurse(v, Purse::Gold, -int64_t{ship.price});
+      },
+      [&] { WriteColouredLine(v, "       Thank you for your purchase."); });
 }
 
 int32_t ShipSellPrice(const EquipmentTables& t, int index) {
@@ -186,15 +205,20 @@ void SellShip(Visit& v) {
     ShipyardNoBusiness(v);
     return;
   }
-  v.door.SetColour(9);
-  WriteColouredLine(v, "       It has been a pleasure doing business with you.");
-  Pause(v);
-  SetStat(v, Stat::ShipIndex, 0);
-  SetPaddedName(v, NameField::ShipName, "NO SHIP");
-  SetStat(v, Stat::HullPoints, 0);
-  SetStat(v, Stat::HoldSpace, 0);
-  SetStat(v, Stat::HoldCapacity, 0);
-  AddPurse(v, Purse::Gold, price);
+  ApplyThenTell(
+      v,
+      [&] {
+        SetStat(v, Stat::ShipIndex, 0);
+        SetPaddedName(v, NameField::ShipName, "NO SHIP");
+        SetStat(v, Stat::HullPoints, 0);
+        SetStat(v, Stat::HoldSpace, 0);
+        SetStat(v, Stat::HoldCapacity, 0);
+        AddPurse(v, Purse::Gold, price);
+      },
+      [&] {
+        v.door.SetColour(9);
+        WriteColouredLine(v, "       It has been a pleasure doing business with you.");
+      });
 }
 
 void SellCargo(Visit& v) {
@@ -226,11 +250,11 @@ void SellCargo(Visit& v) {
 
     if (key == 'R') return;
     if (key == '4') {
-      for (const ShipyardCargo& row : kShipyardCargo) ShipyardSellKind(v, row);
+      for (const ShipyardCargo& row : kShipyardCargo) ShipyardSellKind(v, row, factor);
       return;
     }
     for (const ShipyardCargo& row : kShipyardCargo)
-      if (row.key == key) ShipyardSellKind(v, row);
+      if (row.key == key) ShipyardSellKind(v, row, factor);
   }
 }
 

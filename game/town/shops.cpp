@@ -148,22 +148,29 @@ int ShopChoose(Visit& v, const ShopLook& look, const std::function<std::pair<std
   }
 }
 
-// The purchase question; true on Y, after the thanks.  Any other answer
-// declines with its own screen.
-bool ShopConfirm(Visit& v, const ShopLook& look, const std::string& name, int32_t price) {
+// The purchase question; on Y `buy` fits the goods and takes the price,
+// then the thanks.  Any other answer declines with its own screen.
+template <class Buy>
+void ShopConfirm(Visit& v, const ShopLook& look, const std::string& name, int32_t price, Buy&& buy) {
   ShopScreen(v, look.shopTitle);
   WriteColoured(v, "       Purchase " + name + "     $" + LongToText(price) + "? [Y,N] :");
   if (UpperKey(v.door.WaitKey()) == 'Y') {
-    WriteColouredLine(v, "");
-    WriteColouredLine(v, "");
-    WriteColouredLine(v, "       Thank you for your purchase.");
-    Pause(v);
-    return true;
+    ApplyThenTell(v, buy, [&] {
+      WriteColouredLine(v, "");
+      WriteColouredLine(v, "");
+      WriteColouredLine(v, "       Thank you for your purchase.");
+    });
+    return;
   }
   ShopScreen(v, look.shopTitle);
   WriteColouredLine(v, "       Maybe we can do business some other time.");
   Pause(v);
-  return false;
+}
+
+// A sale agreed: `sell` takes the goods and pays, then the thanks.
+template <class Sell>
+void ShopSold(Visit& v, Sell&& sell) {
+  ApplyThenTell(v, sell, [&] { WriteColouredLine(v, "       It has been a pleasure doing business with you."); });
 }
 
 // The checks between choosing and paying, in their order: the one-item
@@ -196,12 +203,13 @@ void BuyWeapon(Visit& v) {
   if (n == 0) return;
   const WeaponEntry& w = Weapon(t, n);
   if (!ShopMaySell(v, kWeaponShop, Stat::WeaponIndex, w.price)) return;
-  if (!ShopConfirm(v, kWeaponShop, w.name, w.price)) return;
-  SetPaddedName(v, NameField::WeaponName, w.name);
-  SetStat(v, Stat::WeaponClass, w.weaponClass);
-  SetStat(v, Stat::WeaponIndex, n);
-  ChangeWeaponBonus(v.roster, v.slot, w.bonus);
-  AddPurse(v, Purse::Gold, -int64_t{w.price});
+  ShopConfirm(v, kWeaponShop, w.name, w.price, [&] {
+    SetPaddedName(v, NameField::WeaponName, w.name);
+    SetStat(v, Stat::WeaponClass, w.weaponClass);
+    SetStat(v, Stat::WeaponIndex, n);
+    ChangeWeaponBonus(v.roster, v.slot, w.bonus);
+    AddPurse(v, Purse::Gold, -int64_t{w.price});
+  });
 }
 
 void BuyArmour(Visit& v) {
@@ -212,12 +220,13 @@ void BuyArmour(Visit& v) {
   if (n == 0) return;
   const ArmourEntry& a = Armour(t, n);
   if (!ShopMaySell(v, kArmourShop, Stat::ArmourIndex, a.price)) return;
-  if (!ShopConfirm(v, kArmourShop, a.name, a.price)) return;
-  SetPaddedName(v, NameField::ArmourName, a.name);
-  SetStat(v, Stat::ArmourClass, a.armourClass);
-  ChangeArmourBonus(v.roster, v.slot, a.bonus);
-  SetStat(v, Stat::ArmourIndex, n);
-  AddPurse(v, Purse::Gold, -int64_t{a.price});
+  ShopConfirm(v, kArmourShop, a.name, a.price, [&] {
+    SetPaddedName(v, NameField::ArmourName, a.name);
+    SetStat(v, Stat::ArmourClass, a.armourClass);
+    ChangeArmourBonus(v.roster, v.slot, a.bonus);
+    SetStat(v, Stat::ArmourIndex, n);
+    AddPurse(v, Purse::Gold, -int64_t{a.price});
+  });
 }
 
 int32_t WeaponSellPrice(const EquipmentTables& t, int index) {
@@ -250,14 +259,14 @@ void SellWeapon(Visit& v) {
     Pause(v);
     return;
   }
-  WriteColouredLine(v, "       It has been a pleasure doing business with you.");
-  Pause(v);
-  const WeaponEntry& first = Weapon(v.equipment, 1);
-  SetPaddedName(v, NameField::WeaponName, first.name);
-  SetStat(v, Stat::WeaponClass, first.weaponClass);
-  SetStat(v, Stat::WeaponIndex, 1);
-  ChangeWeaponBonus(v.roster, v.slot, 0);
-  AddPurse(v, Purse::Gold, price);
+  ShopSold(v, [&] {
+    const WeaponEntry& first = Weapon(v.equipment, 1);
+    SetPaddedName(v, NameField::WeaponName, first.name);
+    SetStat(v, Stat::WeaponClass, first.weaponClass);
+    SetStat(v, Stat::WeaponIndex, 1);
+    ChangeWeaponBonus(v.roster, v.slot, 0);
+    AddPurse(v, Purse::Gold, price);
+  });
 }
 
 void SellArmour(Visit& v) {
@@ -283,14 +292,14 @@ void SellArmour(Visit& v) {
     return;
   }
   WriteColouredLine(v, "");
-  WriteColouredLine(v, "       It has been a pleasure doing business with you.");
-  Pause(v);
-  const ArmourEntry& first = Armour(v.equipment, 1);
-  SetPaddedName(v, NameField::ArmourName, first.name);
-  SetStat(v, Stat::ArmourClass, first.armourClass);
-  SetStat(v, Stat::ArmourIndex, 1);
-  AddPurse(v, Purse::Gold, price);
-  ChangeArmourBonus(v.roster, v.slot, 0);
+  ShopSold(v, [&] {
+    const ArmourEntry& first = Armour(v.equipment, 1);
+    SetPaddedName(v, NameField::ArmourName, first.name);
+    SetStat(v, Stat::ArmourClass, first.armourClass);
+    SetStat(v, Stat::ArmourIndex, 1);
+    AddPurse(v, Purse::Gold, price);
+    ChangeArmourBonus(v.roster, v.slot, 0);
+  });
 }
 
 // The shops' menus: B buys, S sells, V views yourself, R goes back to the

@@ -250,7 +250,7 @@ char TavernCounterScreen(Visit& v, const TavernCounter& c) {
 }
 
 // The Gutted Shark's S: the bartender takes it for a threat.
-void TavernBeaten(Visit& v) {
+void TavernBeatenScreen(Visit& v) {
   Header(v, kGuttedSharkTitle);
   Divider(v, "=+", 6);
   v.door.SetColour(11);
@@ -264,15 +264,13 @@ void TavernBeaten(Visit& v) {
   WriteColoured(v, "1");
   v.door.SetColour(11);
   WriteColouredLine(v, "!");
-  Pause(v);
-  SetStat(v, Stat::HitPoints, 1);
 }
 
 void TavernOrder(Visit& v, const TavernCounter& c) {
   const char key = TavernCounterScreen(v, c);
   if (key == 'N') return;
   if (c.refusalScreen && key == 'S') {
-    TavernBeaten(v);
+    ApplyThenTell(v, [&] { SetStat(v, Stat::HitPoints, 1); }, [&] { TavernBeatenScreen(v); });
     return;
   }
   if (GetPurse(v, Purse::Gold) <= c.price) {
@@ -285,17 +283,23 @@ void TavernOrder(Visit& v, const TavernCounter& c) {
     Pause(v);
     return;
   }
-  AddPurse(v, Purse::Gold, -c.price);
-  v.door.SetColour(c.textColour);
-  WriteColouredLine(v, c.messages[static_cast<size_t>(Random(v, 10))]);
-  Pause(v);
+  // Paid and given at once, before the first wait: the gain told on the
+  // next screen line is the purchase's, not a second event.
+  const std::string_view message = c.messages[static_cast<size_t>(Random(v, 10))];
   const int gain = Random(v, c.gainRange) + c.gainBase;
+  ApplyThenTell(
+      v,
+      [&] {
+        AddPurse(v, Purse::Gold, -c.price);
+        AddPurse(v, Purse::Experience, gain);
+        if (c.meal) SetStat(v, Stat::HitPoints, GetStat(v, Stat::MaxHitPoints));
+      },
+      [&] {
+        v.door.SetColour(c.textColour);
+        WriteColouredLine(v, message);
+      });
   WriteColouredLine(v, "       You gain " + LongToText(gain) + " experience");
-  AddPurse(v, Purse::Experience, gain);
-  if (c.meal) {
-    WriteColouredLine(v, "       Your Hit points are replenished");
-    SetStat(v, Stat::HitPoints, GetStat(v, Stat::MaxHitPoints));
-  }
+  if (c.meal) WriteColouredLine(v, "       Your Hit points are replenished");
   Pause(v);
 }
 
@@ -345,17 +349,22 @@ void TavernRent(Visit& v, const TavernRoom& room) {
     Pause(v);
     return;
   }
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "       The bartender takes your money and hands you the key to your room.");
-  WriteColouredLine(v, room.laugh);
-  WriteColouredLine(v, "       You find your room and retire for the night.");
-  WriteColouredLine(v, "");
-  WriteColouredLine(v, "       RETURNING YOU TO THE BBS");
-  WriteColouredLine(v, "");
-  Pause(v);
-  AddPurse(v, Purse::Gold, -room.price);
-  SetStat(v, Stat::Lodging, room.lodging);
-  v.ended = true;
+  ApplyThenTell(
+      v,
+      [&] {
+        AddPurse(v, Purse::Gold, -room.price);
+        SetStat(v, Stat::Lodging, room.lodging);
+        v.ended = true;
+      },
+      [&] {
+        WriteColouredLine(v, "");
+        WriteColouredLine(v, "       The bartender takes your money and hands you the key to your room.");
+        WriteColouredLine(v, room.laugh);
+        WriteColouredLine(v, "       You find your room and retire for the night.");
+        WriteColouredLine(v, "");
+        WriteColouredLine(v, "       RETURNING YOU TO THE BBS");
+        WriteColouredLine(v, "");
+      });
 }
 
 // ---------------------------------------------------------------- the Gutted Shark's bartender

@@ -21,11 +21,14 @@ class AnsweringLine : public doorkit::MemoryLine {
  public:
   std::function<std::string(const std::string& asked)> answer;
   std::function<void(const std::string& asked)> meanwhile;
+  // The caller hangs up at the first wait whose question holds these words.
+  std::string hangUpAt;
   int ReadByte(int) override {
     Flush();
     if (queue_.empty()) {
       const std::string asked = output().substr(seen_);
       seen_ = output().size();
+      if (!hangUpAt.empty() && asked.find(hangUpAt) != std::string::npos) throw doorkit::CarrierLost();
       if (meanwhile) meanwhile(asked);
       queue_ = answer ? answer(asked) : " ";
       if (queue_.empty()) queue_ = " ";
@@ -133,6 +136,48 @@ TEST(BlackIsland, TheVictorIsCrownedAndRebornKeepingGoldIslandAndCargo) {
   EXPECT_EQ(GetStat(disk, 1, Stat::IsDead), 0);
 }
 
+// The crown and the rebirth are one change: a caller who hangs up at any
+// wait from the crown's screen to the alias is the ruler and a fresh
+// character under the game's name; one who hangs up before the ruler falls
+// is neither.
+TEST(BlackIsland, AHangUpAtEachWaitLeavesTheCrownAndTheRebirthTogetherOrNeither) {
+  struct Case {
+    const char* wait;
+    bool crowned;
+  };
+  const Case cases[] = {
+      {"The final battle has begun", false},
+      {"lays dead at your feet", true},
+      {"decide on an alias", true},
+      {"By what Name do you wish to be known?", true},
+      {"You wish to be known as", true},
+  };
+  for (const Case& c : cases) {
+    Voyager p;
+    p.line->hangUpAt = c.wait;
+    EXPECT_THROW(BlackIsland(p.w()), doorkit::VisitEnded) << c.wait;
+    const PlayerRoster disk = LoadRoster(".");
+    EXPECT_EQ(p.dir.Read("Black.txt"), c.crowned ? "`%Anne.\r\n" : "`7Captain Death.\r\n") << c.wait;
+    EXPECT_EQ(GetStat(disk, 1, Stat::Level), c.crowned ? 1 : 10) << c.wait;
+    EXPECT_EQ(GetStat(disk, 1, Stat::ShipIndex), c.crowned ? 3 : 1) << c.wait;
+    EXPECT_EQ(GetName(disk, 1, NameField::Handle), PaddedName(c.crowned ? "Nameless Pirate" : "`%Anne")) << c.wait;
+    EXPECT_EQ(GetPurse(disk, 1, Purse::Gold), 12000) << c.wait;
+    // In memory the visit is what it saved: its end adds nothing else.
+    if (c.crowned) EXPECT_EQ(GetStat(p.w(), Stat::Level), 1) << c.wait;
+  }
+}
+
+TEST(BlackIsland, TheGamesNameForTheRebornIsOneNobodyHolds) {
+  Voyager p;
+  SlotOf(p.w().roster, 2) = NewPlayerSlot(2, "Mary", "Read", "Spain", "nameless PIRATE", 0, 100);
+  p.w().count = 2;
+  WriteRosterFiles(".", p.w().roster);
+  p.w().rosterAtLoad = p.w().roster;
+  p.line->hangUpAt = "decide on an alias";
+  EXPECT_THROW(BlackIsland(p.w()), doorkit::VisitEnded);
+  EXPECT_EQ(GetName(LoadRoster("."), 1, NameField::Handle), PaddedName("Nameless Pirate 2"));
+}
+
 TEST(BlackIsland, TwoVictorsAtOnceMakeOneRulerAndTheSecondFightsTheNewOne) {
   Voyager p;
   // While Ann fights the old ruler, another node crowns Blackbeard.
@@ -160,6 +205,41 @@ TEST(BlackIsland, TheRulersNameIsTheWholeLineWhenItHasNoFullStop) {
   testsupport::WorkDir dir;
   dir.Write("Black.txt", "`2Long John Silver\r\n");
   EXPECT_EQ(BlackIsleRuler("`7Captain Death."), "`2Long John Silver");
+}
+
+TEST(BlackIsland, TheRulersHandleIsReadBackWholeAndRefusedInAnySpelling) {
+  testsupport::WorkDir dir;
+  dir.Write("Black.txt", "Dr. Who.\r\n");
+  EXPECT_EQ(BlackIsleRulerNow(), "Dr. Who");
+  struct Case {
+    const char* file;
+    const char* typed;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"Dr. Who.\r\n", "Dr. Who", true},
+      {"Dr. Who.\r\n", "`4dr. WHO", true},
+      {"Dr. Who.\r\n", "Dr", false},
+      {"`7Captain Death.\r\n", "captain death", true},
+      {"`7Captain Death.\r\n", "Captian Death", true},   // an older game's spelling of him
+      {"Captian Death\r\n", "`7Captain Death", true},
+      {"`7Captian Death\r\n", "Captain Death.", true},
+      {"`%Anne.\r\n", "Captain Death", false},           // no longer the ruler
+      {"`%Anne.\r\n", "ANNE", true},
+  };
+  for (const Case& c : cases) {
+    dir.Write("Black.txt", c.file);
+    EXPECT_EQ(IsBlackIsleRuler(c.typed), c.refused) << c.file << " / " << c.typed;
+  }
+}
+
+TEST(BlackIsland, ANewPlayerCannotTakeTheRulersNameInAGameOfNoPlayers) {
+  testsupport::VisitRig rig("Captain Death\r Salty\rY");
+  FillNewPlayer(rig.v(), 1, "Ann", "Bonny");
+  rig.v().count = 0;   // the first player of a new game
+  EnterHandle(rig.v(), 1);
+  EXPECT_NE(rig.Text().find("Sorry! There is already someone here by that name."), std::string::npos) << rig.Text();
+  EXPECT_EQ(GetName(rig.v().roster, 1, NameField::Handle), PaddedName("Salty"));
 }
 
 TEST(BlackIsland, ANewPlayerCannotTakeTheRulersName) {

@@ -176,6 +176,52 @@ TEST(PlayerAttack, AfterAPurgeElsewhereTheSleeperIsFoundInHisNewSlot) {
   EXPECT_FALSE(FileExists(rig.v(), MailboxName(3)));
 }
 
+TEST(PlayerAttack, HoldsTheSleepersAwakeLockWhileTheBlowsFall) {
+  FightRig rig("B\rYA  ");
+  rig.JackFallsAtOnce();
+  rig.SaveFiles();
+  bool heldDuringTheFight = false;
+  rig.hook = [&] { heldDuringTheFight = PlayerIsAwake(".", "Jack", "Rackham"); };
+  PickAttackTarget(rig.v(), kLodgingCrates);
+  EXPECT_TRUE(heldDuringTheFight) << "Jack could have logged on into the fight";
+  EXPECT_FALSE(PlayerIsAwake(".", "Jack", "Rackham")) << "and the hold ends with it";
+  EXPECT_EQ(GetStat(FightDisk(), 2, Stat::IsDead), 1);
+}
+
+TEST(PlayerAttack, ASleeperPurgedInTheMiddleOfTheFightIsNoVictim) {
+  FightRig rig("B\rYA  ");
+  rig.JackFallsAtOnce();
+  rig.SaveFiles();
+  rig.hook = [] {   // another node's purge takes Jack out meanwhile
+    FileLock lock(kRosterLockFile);
+    PlayerRoster disk = ReadRosterFilesForSave(".");
+    RemovePlayer(".", disk, 2);
+    WriteRosterFiles(".", disk);
+  };
+  PickAttackTarget(rig.v(), kLodgingCrates);
+  EXPECT_THAT(rig.Text(), HasSubstr("You hit BLACKJACK for "));
+  EXPECT_THAT(rig.Text(), HasSubstr("Sorry, Unable to locate explorer"));
+  EXPECT_THAT(rig.Text(), Not(HasSubstr("gold pieces on the body")));
+  EXPECT_FALSE(FileExists(rig.v(), std::string(kTodayNews))) << "no \"has been Killed by\" without a victim";
+  EXPECT_FALSE(FileExists(rig.v(), MailboxName(2)));
+  const PlayerRoster r = rig.SavedAtTheEnd();
+  ASSERT_EQ(CountPlayers(r), 1);
+  EXPECT_EQ(GetPurse(r, 1, Purse::Gold), 2000) << "nothing won from nobody";
+  EXPECT_EQ(GetStat(r, 1, Stat::PlayerFightsLeft), 2);
+}
+
+TEST(PlayerAttack, TheSleepersGoldMovesOnlyAsFarAsTheWinnerCanHoldIt) {
+  FightRig rig("B\rYA  ");
+  rig.JackFallsAtOnce();
+  SetPurse(rig.v().roster, 1, Purse::Gold, 2147483000);
+  rig.SaveFiles();
+  PickAttackTarget(rig.v(), kLodgingCrates);
+  EXPECT_THAT(rig.Text(), HasSubstr("You find 647 gold pieces on the body"));
+  const PlayerRoster r = rig.SavedAtTheEnd();
+  EXPECT_EQ(GetPurse(r, 1, Purse::Gold), 2147483647);
+  EXPECT_EQ(GetPurse(r, 2, Purse::Gold), 1000 - 647) << "the rest stays with the loser";
+}
+
 TEST(PlayerAttack, ALostAttackGivesTheForfeitsToTheSleeperAndEndsTheVisit) {
   FightRig rig("B\rYA    ");
   rig.AnnFallsAtOnce();

@@ -15,6 +15,8 @@
 
 namespace {
 
+const PlayerKey kBob{"Bob", "Smith"};
+
 // Ann (slot 1) captains a Pinnace; Bob Smith (slot 2) owns an island with a
 // Natural fort of `fort` points (terrain defence 2) and 10 food, 5 dry
 // goods and 0 livestock stored.  Both on disk.
@@ -65,7 +67,7 @@ TEST(RaidIsland, TheFortFallsAndAnOwnerAwayIsPlunderedFreely) {
   // Attack, the victory's wait, the empty island's wait, take the food, quit.
   Raid r("A  1Q");
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
 
   EXPECT_EQ(r.Stat(Stat::PlayerFightsLeft), 2);
   EXPECT_EQ(r.Purse(Purse::Experience), 2000 + 150);
@@ -93,7 +95,7 @@ TEST(RaidIsland, TheFortFallsAndAnOwnerAwayIsPlunderedFreely) {
 TEST(RaidIsland, AFortAlreadyAtZeroShowsZeroAndStillTakesABlow) {
   Raid r("A  Q", 0);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_NE(r.Text().find("       Encounter: Natural  Hitpoints: 0"), std::string::npos);
   EXPECT_NE(r.Text().find("       You hit Natural for "), std::string::npos);
   EXPECT_EQ(r.Bob(Stat::Fortification), 0);
@@ -107,7 +109,7 @@ TEST(RaidIsland, AnOwnerAtHomeIsFoughtAndTheIslandPlunderedAfterwards) {
     SetStat(d, 2, Stat::MaxHitPoints, 1);
   });
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_NE(r.Text().find("you see Bob heading towards you prepared to meet you"), std::string::npos) << r.Text();
   EXPECT_NE(r.Text().find("       Gullwrack: PLAYER FIGHT"), std::string::npos);
   EXPECT_EQ(r.Bob(Stat::IsDead), 1);
@@ -120,11 +122,64 @@ TEST(RaidIsland, AnOwnerAtHomeIsFoughtAndTheIslandPlunderedAfterwards) {
   EXPECT_NE(r.News().find("has been `@Killed `2by `7`%Anne"), std::string::npos) << r.News();
 }
 
+// A hang-up at each wait of a raid on an owner at home (the keys run out
+// there): what the screen before it told is on disk already.
+TEST(RaidIsland, AHangUpAtEachWaitLeavesWhatTheScreenToldOnDisk) {
+  struct Case {
+    const char* keys;   // typed before the hang-up
+    const char* wait;
+    int fort, bobDead, bobGold, annGold, cargo;
+  };
+  const Case cases[] = {
+      {"A", "the fort's fall", 0, 0, 700, 500 + 1400, 0},
+      {"A ", "the owner seen coming", 0, 0, 700, 500 + 1400, 0},
+      {"A  ", "the fight's first key", 0, 0, 700, 500 + 1400, 0},
+      {"A  A", "the victory", 0, 1, 0, 500 + 1400 + 700, 0},
+      {"A  A 1", "the plunder", 0, 1, 0, 500 + 1400 + 700, 10},
+  };
+  for (const Case& c : cases) {
+    Raid r(c.keys);
+    r.BobOnDisk([](PlayerRoster& d) {
+      SetStat(d, 2, Stat::Lodging, kLodgingIsland);
+      SetStat(d, 2, Stat::MaxHitPoints, 1);
+    });
+    r.Prizes();
+    EXPECT_THROW((void)RaidIsland(r.v(), kBob), doorkit::VisitEnded) << c.wait;
+    EXPECT_EQ(r.Bob(Stat::Fortification), c.fort) << c.wait;
+    EXPECT_EQ(r.Bob(Stat::IsDead), c.bobDead) << c.wait;
+    EXPECT_EQ(r.BobPurse(Purse::Gold), c.bobGold) << c.wait;
+    EXPECT_EQ(GetPurse(LoadRoster("."), 1, Purse::Gold), c.annGold) << c.wait;
+    EXPECT_EQ(GetStat(LoadRoster("."), 1, Stat::CargoFood), c.cargo) << c.wait;
+    EXPECT_FALSE(PlayerIsAwake(".", "Bob", "Smith")) << c.wait << ": the fight's hold goes with the visit";
+  }
+}
+
+// The fight at home moves the owner's gold as every fight does: no more than
+// the raider can hold, the rest stays with the owner.
+TEST(RaidIsland, TheOwnersGoldMovesOnlyAsFarAsTheRaiderCanHoldIt) {
+  Raid r("A  A 1Q ");
+  SetPurse(r.v(), Purse::Gold, 2000000000);
+  r.Save();
+  r.BobOnDisk([](PlayerRoster& d) {
+    SetStat(d, 2, Stat::Lodging, kLodgingIsland);
+    SetStat(d, 2, Stat::MaxHitPoints, 1);
+    SetPurse(d, 2, Purse::Gold, 2000000000);
+  });
+  r.Prizes();
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
+  const int64_t top = 2147483647;
+  EXPECT_EQ(r.Purse(Purse::Gold), top);
+  EXPECT_EQ(r.BobPurse(Purse::Gold), int64_t{2000000000} * 2 + 1400 - top) << "nothing lost";
+  EXPECT_NE(r.Text().find("You find " + std::to_string(top - 2000000000 - 1400) + " gold pieces on the body"),
+            std::string::npos)
+      << r.Text();
+}
+
 TEST(RaidIsland, ARaiderWhoRunsFromTheOwnerStillPlunders) {
   Raid r("A  R1Q ");
   r.BobOnDisk([](PlayerRoster& d) { SetStat(d, 2, Stat::Lodging, kLodgingIsland); });
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_EQ(r.Bob(Stat::IsDead), 0);
   EXPECT_EQ(r.BobPurse(Purse::Gold), 700);
   EXPECT_EQ(r.Stat(Stat::CargoFood), 10);
@@ -137,7 +192,7 @@ TEST(RaidIsland, AnOwnerPlayingOnAnotherNodeIsNotAtHome) {
   auto awake = AwakeLock::Take(".", "Bob", "Smith");
   ASSERT_TRUE(awake);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_NE(r.Text().find("is not on their island.  You are able to freely plunder it."), std::string::npos);
   EXPECT_EQ(r.Text().find("PLAYER FIGHT\r\n       =|"), std::string::npos);
   EXPECT_EQ(r.Bob(Stat::IsDead), 0);
@@ -151,7 +206,7 @@ TEST(RaidIsland, ARaiderSlainByTheOwnerAtHomeEndsTheRaidWithoutPlunder) {
   });
   r.Set(Stat::HitPoints, 1);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 1);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 1);
   EXPECT_EQ(r.Stat(Stat::IsDead), 1);
   EXPECT_EQ(r.Stat(Stat::SlainToday), 1);
   // All the raider's gold (500 + the fort's 1400) and 5% of 2150.
@@ -166,7 +221,7 @@ TEST(RaidIsland, ASunkRaiderForfeitsExperienceToTheOwnerAndMakesNoNews) {
   Raid r("A  ", 30000);
   r.Set(Stat::HullPoints, 1);
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 1);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 1);
   EXPECT_EQ(r.Stat(Stat::IsDead), 1);
   EXPECT_EQ(r.Stat(Stat::SlainToday), 1);
   EXPECT_EQ(r.Stat(Stat::HullPoints), 0);
@@ -182,7 +237,7 @@ TEST(RaidIsland, ASunkRaiderForfeitsExperienceToTheOwnerAndMakesNoNews) {
 TEST(RaidIsland, RunningAwayKeepsTheFortsDamageOnDisk) {
   Raid r("A R", 30000);   // attack, the fort's blow's wait, run
   r.Prizes();
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   // Meanwhile the owner's own node repaired nothing: the damage is the raid's.
   const int fort = r.Bob(Stat::Fortification);
   EXPECT_LT(fort, 30000);
@@ -191,11 +246,19 @@ TEST(RaidIsland, RunningAwayKeepsTheFortsDamageOnDisk) {
   EXPECT_EQ(r.Purse(Purse::Gold), 500);
 }
 
+TEST(RaidIsland, AnOwnerPurgedSinceTheSearchIsNoRaidAndCostsNothing) {
+  Raid r("");
+  r.BobOnDisk([](PlayerRoster& d) { RemovePlayer(".", d, 2); });
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
+  EXPECT_EQ(r.Stat(Stat::PlayerFightsLeft), 3);
+  EXPECT_EQ(r.Text().find("PLAYER FIGHT"), std::string::npos);
+}
+
 TEST(RaidIsland, NoPlayerFightLeftIsAStorm) {
   Raid r(" ");
   r.Set(Stat::PlayerFightsLeft, 0);
   const PlayerRoster before = r.v().roster;
-  EXPECT_EQ(RaidIsland(r.v(), 2), 0);
+  EXPECT_EQ(RaidIsland(r.v(), kBob), 0);
   EXPECT_EQ(r.v().roster, before);
   EXPECT_NE(r.Text().find("       You are unable to search for an island in this weather!"), std::string::npos);
 }
@@ -206,7 +269,7 @@ TEST(RaidIsland, TheOwnersOwnSaveKeepsTheRaidAndHisOwnChanges) {
   Raid r("A  1Q");
   const PlayerRoster bobLoaded = LoadRoster(".");
   r.Prizes();
-  ASSERT_EQ(RaidIsland(r.v(), 2), 0);
+  ASSERT_EQ(RaidIsland(r.v(), kBob), 0);
 
   testsupport::LineVisit bobsNode;
   Visit& bob = bobsNode.v();
@@ -259,7 +322,7 @@ TEST(PlunderIsland, LootAnotherRaiderTookMeanwhileIsNotTakenTwice) {
     AddStat(disk, 1, Stat::CargoFood, 7);
     WriteRosterFiles(".", disk);
   };
-  PlunderIsland(cat, 2);
+  PlunderIsland(cat, kBob);
 
   const PlayerRoster disk = LoadRoster(".");
   EXPECT_EQ(GetStat(disk, 3, Stat::CargoFood), 3);
@@ -274,7 +337,7 @@ TEST(PlunderIsland, AFullHoldTakesNothingAndTheOfferDropsToZero) {
   Raid r("11Q");
   r.Set(Stat::HoldSpace, 0);
   r.Save();
-  PlunderIsland(r.v(), 2);
+  PlunderIsland(r.v(), kBob);
   EXPECT_EQ(r.Bob(Stat::IslandFood), 10);
   EXPECT_EQ(r.Stat(Stat::CargoFood), 0);
   EXPECT_NE(r.Text().find("       1. Food Stuffs           :0"), std::string::npos);

@@ -211,8 +211,8 @@ TEST(ChiefQuestions, TheBlackIslandsRulerIsTheFirstLineUpToItsFullStop) {
 TEST(ChiefQuestions, AMissingBlackIsleFileIsCreatedWithTheFirstRuler) {
   Rig r("s r");
   ChiefQuestions(r.v());
-  EXPECT_TRUE(Shows(r.p, "       The Ruvovo is known as Captian Death\r\n"));
-  EXPECT_EQ(r.p.dir.Read("Black.txt"), "Captian Death\r\n");
+  EXPECT_TRUE(Shows(r.p, "       The Ruvovo is known as Captain Death\r\n"));
+  EXPECT_EQ(r.p.dir.Read("Black.txt"), "`7Captain Death.\r\n") << "the Black Island's own first ruler";
 }
 
 TEST(ChiefQuestions, AskUntilReturnAndLearnALittleAboutTheIsland) {

@@ -199,14 +199,15 @@ TEST(ShellLauncher, HoldsTheSameCommandLine) {
   v.node = "12";
   v.dropPath = "/srv/bbs/node12";
   v.keptSwitches = {"/X", "", ""};
-  EXPECT_EQ(teskcfg::WriteShellLauncher(v, "/srv/tesk", "./thetesk"),
+  EXPECT_EQ(teskcfg::WriteShellLauncher(v, "./thetesk"),
             "#!/bin/sh\n"
             "# Starts the game for one caller: the board runs this instead of Tesk.bat.\n"
+            "# It plays the game of the directory it stands in, wherever that is copied or moved.\n"
             "# THETESK is the game program; change it when thetesk lives elsewhere (teskcfg keeps it).\n"
             "THETESK=./thetesk\n"
-            "cd /srv/tesk || exit 1\n"
+            "cd \"$(dirname -- \"$0\")\" || exit 1\n"
             "exec \"$THETESK\" /N12 /P/srv/bbs/node12 /X\n");
-  EXPECT_EQ(teskcfg::ReadShellProgram(teskcfg::WriteShellLauncher(v, "/srv/tesk", "'/opt/my games/thetesk'")),
+  EXPECT_EQ(teskcfg::ReadShellProgram(teskcfg::WriteShellLauncher(v, "'/opt/my games/thetesk'")),
             "'/opt/my games/thetesk'");
   EXPECT_EQ(teskcfg::ReadShellProgram("#!/bin/sh\nexec ./thetesk\n"), std::nullopt);
 }
@@ -235,9 +236,10 @@ TEST(ShellLauncher, TheShellHandsTheGameExactlyTheseWords) {
   v.node = "%1";
   v.dropPath = "C:\\BBS\\$(touch pwned)'`x`";
   v.keptSwitches = {"/X;ls", "", "/B19200"};
-  dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir / "game dir", "./thetesk"));
+  dir.Write("game dir/tesk.sh", teskcfg::WriteShellLauncher(v, "./thetesk"));
 
-  std::string command = "sh '" + (dir / "tesk.sh") + "' 7 2>&1";
+  // Run from elsewhere, by its path: the script finds its own directory.
+  std::string command = "cd / && sh '" + (dir / "game dir/tesk.sh") + "' 7 2>&1";
   std::string out;
   EXPECT_TRUE(RunShell(command, out));
   EXPECT_EQ(out, (dir / "game dir") + "\n[/N7]\n[/PC:\\BBS\\$(touch pwned)'`x`]\n[/X;ls]\n[/B19200]\n");
@@ -255,7 +257,7 @@ TEST(ShellLauncher, ABatchParameterInThePathBecomesTheScriptsArgument) {
   v.node = "%1";
   v.dropPath = "/srv/$(touch pwned)/`x`/node%1";
   v.keptSwitches = {"/M%2", "", ""};
-  dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir.path(), "./thetesk"));
+  dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, "./thetesk"));
 
   std::string command = "sh '" + (dir / "tesk.sh") + "' 7 B 2>&1";
   std::string out;
@@ -278,7 +280,7 @@ TEST(ShellLauncher, TheBoardsNodeArgumentReachesBothTheNodeSwitchAndThePath) {
     EditorValues v;
     v.node = node;
     v.dropPath = "/srv/bbs/node%1";
-    dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, dir.path(), "./thetesk"));
+    dir.Write("tesk.sh", teskcfg::WriteShellLauncher(v, "./thetesk"));
     for (const char* argument : {"2", "12"}) {
       std::string out;
       EXPECT_TRUE(RunShell("sh '" + (dir / "tesk.sh") + "' " + argument + " 2>&1", out));

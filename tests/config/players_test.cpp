@@ -10,6 +10,7 @@ namespace {
 using cfgtest::ScratchDir;
 using teskcfg::PlayerField;
 using testing::HasSubstr;
+using testing::Not;
 
 void SaveRoster(const ScratchDir& dir, const PlayerRoster& r) {
   std::array<uint8_t, kNamesFileBytes> names{};
@@ -65,8 +66,14 @@ TEST(PlayerFields, EachValueIsCheckedAgainstItsRangeOrRule) {
       {'1', "MARK", "Another player, Mary Read, has that handle.", {}},
       {'1', "`3ma`5rk ", "Another player, Mary Read, has that handle.", {}},
       {'1', "Sharky", "That name belongs to one of the island's own people.", {}},
-      {'1', "``", "A handle is 1 to 20 characters", {}},
-      {'1', std::string(21, 'x').c_str(), "A handle is 1 to 20 characters", {}},
+      // The handle screen's own rules: what joining refuses, the editor
+      // refuses too.
+      {'1', "``", "A handle may not be blank or begin with \"-\"", {}},
+      {'1', "-Ann", "A handle may not be blank or begin with \"-\"", {}},
+      {'1', "`2-Ann", "A handle may not be blank or begin with \"-\"", {}},
+      {'1', "Al", "A handle is at least 3 characters", {}},
+      {'1', "Sharkey Himself", "That name belongs to one of the island's own people.", {}},
+      {'1', "xxxxxxxxxxxxxxxxxxxxx", "A handle is at most 20 characters", {}},
       {'I', "Skull Rock", "", [](const PlayerRoster& r) { EXPECT_EQ(GetName(r, 1, NameField::IslandName), PaddedName("Skull Rock")); }},
       {'2', "", "A player needs a first name.", {}},
   };
@@ -142,13 +149,58 @@ TEST(PlayerEdits, ANameChangesOnlyWhileThePlayerIsAway) {
     auto playing = AwakeLock::Take(dir.path(), "Mary", "Read");
     ASSERT_TRUE(playing);
     EXPECT_THAT(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('3'), "Reade"), HasSubstr("is playing now"));
-    EXPECT_THAT(teskcfg::DeleteRosterPlayer(dir.path(), shown, slot), HasSubstr("is playing now"));
+    EXPECT_THAT(teskcfg::DeleteRosterPlayer(dir.path(), shown, slot),
+                HasSubstr("is playing now: delete the player once she has left."));
   }
   EXPECT_EQ(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('3'), "Reade"), "");
   EXPECT_EQ(slot, 2);
   EXPECT_EQ(FindPlayerSlot(ReadRosterFiles(dir.path()), "Mary", "Reade"), 2);
   EXPECT_EQ(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('2'), "Ann"), "");
   EXPECT_EQ(teskcfg::CommitPlayerEdit(dir.path(), shown, slot, Field('3'), "bonny"), "Another player has those names.");
+}
+
+// A ship is set whole from the ship table, as the shipyard would sell it:
+// its name, hull and hold, and free space for what is not aboard already.
+TEST(PlayerFields, AShipIsSetFromTheShipTable) {
+  teskcfg::PlayerEditRules rules;
+  rules.ships = std::vector<teskcfg::ShipEntry>(10, {"Sloop", 100, 25});
+  (*rules.ships)[2] = {"Barque", 140, 35};
+  const PlayerRoster disk = ThreePlayers();
+  PlayerRoster now = disk;
+  SetStat(now, 1, Stat::CargoFood, 5);
+  SetStat(now, 1, Stat::CargoLivestock, 10);
+  ASSERT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('S'), "3", disk, rules), "");
+  EXPECT_EQ(GetStat(now, 1, Stat::ShipIndex), 3);
+  EXPECT_EQ(GetName(now, 1, NameField::ShipName), PaddedName("Barque"));
+  EXPECT_EQ(GetStat(now, 1, Stat::HullPoints), 140);
+  EXPECT_EQ(GetStat(now, 1, Stat::MaxHullPoints), 140);
+  EXPECT_EQ(GetStat(now, 1, Stat::HoldCapacity), 35);
+  EXPECT_EQ(GetStat(now, 1, Stat::HoldSpace), 20) << "the hold less the 15 units aboard";
+  EXPECT_EQ(GetStat(now, 1, Stat::CargoLivestock), 10) << "the cargo stays aboard";
+
+  ASSERT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('S'), "0", disk, rules), "");
+  EXPECT_EQ(GetName(now, 1, NameField::ShipName), PaddedName("NO SHIP"));
+  EXPECT_EQ(GetStat(now, 1, Stat::HoldCapacity), 0);
+
+  PlayerRoster none = disk;
+  EXPECT_THAT(teskcfg::ApplyPlayerField(none, 1, Field('S'), "3", disk, {}), HasSubstr("ship table is not there"));
+  EXPECT_EQ(none, disk);
+}
+
+// The handle rules need the ruler and the privilege: the Black Isle's ruler
+// is nobody's handle, and a PRIVILEGED player may take a reserved name.
+TEST(PlayerFields, TheRulersNameAndTheIslandsOwnNamesAsAtJoining) {
+  const PlayerRoster disk = ThreePlayers();
+  teskcfg::PlayerEditRules rules;
+  rules.ruler = "CAPTIAN DEATH";
+  PlayerRoster now = disk;
+  EXPECT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('1'), "`4Captian death", disk, rules),
+            "That is the name of the Black Isle's ruler.");
+  EXPECT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('1'), "Sharky", disk, rules),
+            "That name belongs to one of the island's own people.");
+  rules.privileged = true;
+  EXPECT_EQ(teskcfg::ApplyPlayerField(now, 1, Field('1'), "Sharky", disk, rules), "");
+  EXPECT_EQ(GetName(now, 1, NameField::Handle), PaddedName("Sharky"));
 }
 
 TEST(PlayerDeletion, MovesTheLaterPlayersWithTheirMailboxesAndIslandFiles) {
@@ -171,6 +223,29 @@ TEST(PlayerDeletion, MovesTheLaterPlayersWithTheirMailboxesAndIslandFiles) {
   EXPECT_EQ(dir.Read("I2.TXT"), "Ann's locations\r\n");
   EXPECT_FALSE(dir.Has("M3.Txt"));
   EXPECT_FALSE(dir.Has("I3.TXT"));
+}
+
+// 27 players do not fit 25 rows: the list is paged, the heading stays, and
+// a player playing now is marked with his node.
+TEST(PlayerEditor, TheListIsPagedAndMarksWhoPlays) {
+  ScratchDir dir;
+  PlayerRoster r = BlankRoster();
+  for (int slot = 1; slot <= 27; ++slot)
+    SlotOf(r, slot) = NewPlayerSlot(slot, "Player" + std::to_string(slot), "Crew", "ENGLISH",
+                                    "Hand" + std::to_string(slot), 0, 100);
+  SaveRoster(dir, r);
+  auto playing = AwakeLock::Take(dir.path(), "Player17", "Crew", 5);
+  cfgtest::ScriptedDoor door("N\r" "\r");
+  teskcfg::PlayerEditor(*door.door, dir.path());
+  const std::string screen = door.Output();
+  const size_t second = screen.find("THE PLAYERS (page 2 of 2)");
+  ASSERT_NE(screen.find("THE PLAYERS (page 1 of 2)"), std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  const std::string first = screen.substr(0, second);
+  EXPECT_THAT(first, HasSubstr("15  Player15 Crew (Hand15)"));
+  EXPECT_THAT(first, Not(HasSubstr("Player16 Crew")));
+  EXPECT_THAT(screen.substr(second), HasSubstr("27  Player27 Crew (Hand27)"));
+  EXPECT_THAT(screen.substr(second), HasSubstr("n5  17  Player17 Crew (Hand17)"));
 }
 
 TEST(PlayerEditor, OnTheScreenARefusalShowsItsRangeAndTheListShowsTheChange) {

@@ -188,7 +188,7 @@ TEST(Configure, TheNodeFollowsTheParameterThePathFollows) {
 TEST(Configure, APathThatWouldChangeTheCommandLineIsAskedAgain) {
   ScratchDir dir;
   std::string screen = RunConfigure(dir, "9C:\\MY BBS\rC:\\BBS&DEL\rD:\\NODE1\rQ");
-  EXPECT_NE(screen.find("A path may not hold a blank"), std::string::npos);
+  EXPECT_NE(screen.find("No blank or & | < > ^ \" in a path"), std::string::npos);
   EXPECT_EQ(Line(*dir.Read("Tesk.bat"), 5), "THETESK.EXE /N1 /PD:\\NODE1   ");
 }
 
@@ -219,6 +219,14 @@ const std::vector<std::string> kResetFiles = {"players1.dat", "players2.dat", "P
 const std::vector<std::string> kKeptFiles = {"M1.Txt",      "MQ.TXT",      "NET.TXT",  "Black.txt", "weaponf.dat",
                                              "THETESK.CTL", "Tesk.bat",    "I51.TXT",  "I0.TXT",    "ERROR.LOG"};
 
+// The names left, without the roster's lock, which the reset holds while
+// the files go and which stays, as in every game directory.
+std::vector<std::string> NamesBesideTheLock(const ScratchDir& dir) {
+  std::vector<std::string> names = dir.Names();
+  std::erase(names, "players.lck");
+  return names;
+}
+
 void WriteGame(const ScratchDir& dir) {
   for (const std::string& name : kResetFiles) dir.Write(name, "x");
   for (const std::string& name : kKeptFiles) dir.Write(name, "x");
@@ -232,7 +240,7 @@ TEST(Reset, TwoYesAnswersDeleteExactlyThePlayerNewsAndIslandFiles) {
     teskcfg::ResetGame(*door.door, dir.path());
     std::vector<std::string> kept = kKeptFiles;
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(dir.Names(), kept) << answers;
+    EXPECT_EQ(NamesBesideTheLock(dir), kept) << answers;
     std::string screen = door.Output();
     EXPECT_NE(screen.find("COMPLETELY RESET"), std::string::npos);
     EXPECT_NE(screen.find("LAST CHANCE"), std::string::npos);
@@ -251,13 +259,34 @@ TEST(Reset, AnyOtherAnswerDeletesNothing) {
   }
 }
 
+// While a node plays, the reset is refused (his save would find no roster)
+// and says who plays; nothing is deleted.
+TEST(Reset, IsRefusedWhileAnybodyPlays) {
+  ScratchDir dir;
+  WriteGame(dir);
+  const std::vector<std::string> before = dir.Names();
+  {
+    auto playing = AwakeLock::Take(dir.path(), "Mary", "Read", 2);
+    ASSERT_TRUE(playing);
+    ScriptedDoor door("YY ");
+    EXPECT_FALSE(teskcfg::ResetGame(*door.door, dir.path()));
+    EXPECT_NE(door.Output().find("Not reset while anybody plays: Mary Read on node 2."), std::string::npos);
+    std::vector<std::string> now = dir.Names();
+    std::erase_if(now, [](const std::string& n) { return n.rfind("awake-", 0) == 0 || n == "players.lck"; });
+    EXPECT_EQ(now, before);
+  }
+  ScriptedDoor door("YY");
+  EXPECT_TRUE(teskcfg::ResetGame(*door.door, dir.path())) << "once she has left";
+  EXPECT_FALSE(dir.Read("players1.dat"));
+}
+
 TEST(Reset, TwiceInARowIsFine) {
   ScratchDir dir;
   WriteGame(dir);
   ScriptedDoor door("YYYY");
   teskcfg::ResetGame(*door.door, dir.path());
   EXPECT_NO_THROW(teskcfg::ResetGame(*door.door, dir.path()));
-  EXPECT_EQ(dir.Names().size(), kKeptFiles.size());
+  EXPECT_EQ(NamesBesideTheLock(dir).size(), kKeptFiles.size());
 }
 
 TEST(Reset, AFileThatCannotBeDeletedStopsTeskcfgAfterTheOnesBeforeIt) {
@@ -295,7 +324,7 @@ class InDirectory {
 TEST(MainMenu, WithoutItsPictureShowsTheMissingLineAndTheKeysStillWork) {
   ScratchDir dir;
   InDirectory here(dir.path());
-  ScriptedDoor door("x7\r3N" "q");
+  ScriptedDoor door("x8\r3N" "q");
   teskcfg::MainMenu(*door.door, ".");
   std::string screen = door.Output();
   size_t first = screen.find("File TESKCFG.TSK missing - please inform sysop");

@@ -156,6 +156,17 @@ TEST(EndVisitOnce, AFailedSaveIsLoggedAsItsOwnRunTimeError) {
   EXPECT_EQ(g.saves, 1);
   EXPECT_EQ(g.Reports(), 1);
   EXPECT_NE(g.Log().find("DOS ERROR      :File not found"), std::string::npos);
+  // The caller is told, in one line, before the board has him back.
+  const std::string screen = g.Output();
+  const size_t told = screen.find("Today's visit could not be kept; the sysop has been told.");
+  ASSERT_NE(told, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Today's visit", told + 1), std::string::npos) << "once:" << screen;
+}
+
+TEST(EndVisitOnce, AVisitSavedWellSaysNothingOfAFailedSave) {
+  GameRunner g;
+  EXPECT_EQ(g.Run("e"), 0);
+  EXPECT_EQ(g.Output().find("could not be kept"), std::string::npos);
 }
 
 TEST(EndVisitOnce, AnUnwritableLogNeverStopsTheSave) {

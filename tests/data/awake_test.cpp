@@ -67,6 +67,53 @@ TEST_F(Awake, AQueryNeitherCreatesAFileNorRefusesAVisitThatStartsMeanwhile) {
   EXPECT_TRUE(PlayerIsAwake(".", "Jane", "Public"));
 }
 
+// The list of who is on: each held lock with the node its visit wrote, and
+// never the file a killed visit left (its node would be stale).
+TEST_F(Awake, TheListShowsHeldLocksWithTheirNodesAndNotAKilledNodesFile) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto held = AwakeLock::Take(".", "Mary", "Read", 7);
+    const char byte = held ? 'y' : 'n';
+    (void)::write(ready[1], &byte, 1);
+    for (;;) ::pause();
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  auto jane = AwakeLock::Take(".", "Jane", "Public", 2);
+  auto fight = AwakeLock::Take(".", "Ann", "Bonny");   // held by a fight: no node of its own
+  std::vector<AwakePlayer> on = PlayersAwake(".");
+  ASSERT_EQ(on.size(), 3u);
+  auto node = [&](const std::string& first) {
+    for (const AwakePlayer& p : on)
+      if (p.firstName == first) return p.node;
+    return -1;
+  };
+  EXPECT_EQ(node("Mary"), 7);
+  EXPECT_EQ(node("Jane"), 2);
+  EXPECT_EQ(node("Ann"), 0);
+
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(fs::exists(path("awake-MARY+READ.lck"))) << "the killed node's file stays";
+  on = PlayersAwake(".");
+  ASSERT_EQ(on.size(), 2u) << "but Mary is no longer on";
+  EXPECT_EQ(node("Mary"), -1);
+  // Her next visit, on another node, writes its own node over the old one.
+  auto again = AwakeLock::Take(".", "Mary", "Read", 4);
+  on = PlayersAwake(".");
+  EXPECT_EQ(node("Mary"), 4);
+  jane.reset();
+  fight.reset();
+  again.reset();
+  EXPECT_TRUE(PlayersAwake(".").empty());
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
 TEST_F(Awake, AKilledNodeReleasesThePlayer) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);

@@ -85,6 +85,21 @@ TEST_F(Purge, RemovingTheFirstOfThreeMovesTheOthersDownWithTheirFiles) {
   EXPECT_FALSE(datatest::fs::exists("I3.TXT"));
 }
 
+TEST_F(Purge, AnOlderDoorsMailboxCopiesGoAndMoveWithTheirPlayers) {
+  // Copies that doors killed while reading left of Ann's and Jack's
+  // mailboxes: Ann's goes with her, Jack's follows him to slot 2.
+  WriteAll("M1R4242.TMP", "taken from Ann");
+  WriteAll("m3r77.tmp", "taken from Jack");
+  RemovePlayer(".", roster, 1);
+  EXPECT_FALSE(datatest::fs::exists("M1R4242.TMP"));
+  EXPECT_FALSE(datatest::fs::exists("m3r77.tmp"));
+  EXPECT_EQ(ReadAll("M2R77.TMP"), "taken from Jack");
+  EXPECT_EQ(tesk::ParseMailboxCopyName("m3r77.tmp")->slot, 3);
+  EXPECT_EQ(tesk::ParseMailboxCopyName("m3r77.tmp")->pid, 77);
+  for (const char* other : {"M3.Txt", "M3R.TMP", "MR7.TMP", "M3R7.TXT", "M3R7.TMP.bak", "X3R7.TMP"})
+    EXPECT_FALSE(tesk::ParseMailboxCopyName(other)) << other;
+}
+
 TEST_F(Purge, RemovingTheLastDeletesOnlyItsOwnFiles) {
   RemovePlayer(".", roster, 3);
   EXPECT_EQ(CountPlayers(roster), 2);

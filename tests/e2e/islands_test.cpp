@@ -180,6 +180,87 @@ TEST(IslandRaid, TheFortFallsTheOwnerAtHomeIsSlainAndTheLootMovesIntoTheHold) {
   EXPECT_THAT(mail, HasSubstr("COMPUTER"));
 }
 
+// The raid at her door: Bob's fort has fallen to Jane, who waits at the
+// victory's key; Bob logs on meanwhile.  When Jane goes on, the raid finds
+// Bob awake, playing, and plunders without the fight: he is not killed
+// while he plays, and between the two of them no gold is made or lost.
+TEST(IslandRaid, AnOwnerWhoLogsOnWhileTheRaidIsAtHerDoorIsNotFoughtAndNoGoldIsMade) {
+  Session jane = StartNode(Files(Raided(kLodgingIsland)), "Jane Public", Seeded());
+  ToTheDocks(jane);
+  jane.Type("T");
+  VISIT_STEP(jane, "(S)ail around looking for an easy target", "L");
+  VISIT_STEP(jane, "What Location would you like to search around? :", "4242\r");
+  VISIT_STEP(jane, "(A)ttack the island", "A");
+  VISIT_STEP(jane, "As you sail upon the island you see that they have a Natural", "A");
+  ASSERT_TRUE(jane.WaitFor("You gain"));
+  // The fort's prize is Jane's already; from here on gold only moves.
+  const PlayerRoster atTheDoor = SavedRoster(jane);
+  const int64_t sum = int64_t{GetPurse(atTheDoor, 1, Purse::Gold)} + GetPurse(atTheDoor, 3, Purse::Gold);
+  const int32_t bobsGold = GetPurse(atTheDoor, 3, Purse::Gold);
+
+  Session bob = JoinNode(jane, "Bob Smith", Seeded());
+  VISIT_STEP(bob, kTestTitleMark, "E");
+  VISIT_STEP(bob, "TEST INTRO", " ");
+  for (int page = 0; page < 12 && !bob.WaitFor("have your very own paradise.", 300ms); ++page) bob.Type(" ");
+  VISIT_STEP(bob, "have your very own paradise.", " ");
+  ASSERT_TRUE(bob.WaitFor("You set sail for your island!"));
+
+  jane.Type(" ");
+  VISIT_STEP(jane, "is not on their island.", " ");
+  VISIT_STEP(jane, "What should we start hauling aboard", "1");
+  VISIT_STEP(jane, "Hold space left          :0", "Q");
+  VISIT_STEP(jane, "(S)ail around looking for an easy target", "H");
+  QuitAtTheDocks(jane);
+  EXPECT_THAT(jane.Output(), testing::Not(HasSubstr("heading towards you")));
+
+  // Bob plays on: his island, his gold, alive.
+  PlayerRoster during = SavedRoster(jane);
+  EXPECT_EQ(GetStat(during, 3, Stat::IsDead), 0);
+  EXPECT_EQ(GetPurse(during, 3, Purse::Gold), bobsGold);
+  bob.Type("R");
+  VISIT_STEP(bob, "(S)ail around looking for an easy target", "H");
+  QuitAtTheDocks(bob);
+
+  const PlayerRoster after = SavedRoster(jane);   // the one game directory
+  EXPECT_EQ(GetStat(after, 3, Stat::IsDead), 0);
+  EXPECT_EQ(GetPurse(after, 3, Purse::Gold), bobsGold);
+  EXPECT_EQ(int64_t{GetPurse(after, 1, Purse::Gold)} + GetPurse(after, 3, Purse::Gold), sum);
+  EXPECT_EQ(GetStat(after, 1, Stat::CargoFood), 10) << "the loot was taken all the same";
+  EXPECT_EQ(GetStat(after, 3, Stat::IslandFood), 0);
+  EXPECT_THAT(jane.File("Tnews.txt").value_or(""), testing::Not(HasSubstr("has been `@Killed")));
+}
+
+// Once the raid has found Bob asleep at home, he cannot wake into the
+// fight: his log-on while Jane is at the fight's first key is turned away
+// as one already playing, and the fight goes on against a sleeper.
+TEST(IslandRaid, AnOwnerFoundAsleepCannotLogOnIntoTheFight) {
+  Session jane = StartNode(Files(Raided(kLodgingIsland)), "Jane Public", Seeded());
+  ToTheDocks(jane);
+  jane.Type("T");
+  VISIT_STEP(jane, "(S)ail around looking for an easy target", "L");
+  VISIT_STEP(jane, "What Location would you like to search around? :", "4242\r");
+  VISIT_STEP(jane, "(A)ttack the island", "A");
+  VISIT_STEP(jane, "As you sail upon the island you see that they have a Natural", "A");
+  VISIT_STEP(jane, "You gain", " ");
+  VISIT_STEP(jane, "heading towards you prepared to meet you", " ");
+  ASSERT_TRUE(jane.WaitFor("Gullwrack: PLAYER FIGHT"));
+
+  Session bob = JoinNode(jane, "Bob Smith", Seeded());
+  VISIT_STEP(bob, kTestTitleMark, "E");
+  VISIT_STEP(bob, "You are already exploring the island on another node.", " ");
+  EXPECT_EQ(bob.Exit(), 0);
+
+  jane.Type("A");
+  VISIT_STEP(jane, "gold pieces on the body", " ");
+  VISIT_STEP(jane, "What should we start hauling aboard", "Q");
+  jane.Type(" ");
+  VISIT_STEP(jane, "(S)ail around looking for an easy target", "H");
+  QuitAtTheDocks(jane);
+  const PlayerRoster after = SavedRoster(jane);
+  EXPECT_EQ(GetStat(after, 3, Stat::IsDead), 1) << "slain asleep, never while he played";
+  EXPECT_EQ(GetPurse(after, 3, Purse::Gold), 0);
+}
+
 TEST(IslandRaid, TwoRaidersOnTwoNodesTakeTheLootOnce) {
   Session jane = StartNode(Files(Raided(kLodgingCrates)), "Jane Public", Seeded());
   ToTheDocks(jane);
@@ -320,3 +401,39 @@ TEST(BlackIsland, TheFortressFallsOnTheSecondVoyageAndTheVictorRulesAndIsReborn)
   VISIT_STEP(newcomer, "By what Name do you wish to be known?", "`2JANE\r");
   ASSERT_TRUE(newcomer.WaitFor("Sorry! There is already someone here by that name."));
 }
+
+// A ruler whose handle holds a full stop of its own is crowned and read
+// back whole: the newcomer may not be "Dr. Who", and may be "Dr".
+TEST(BlackIsland, DrWhoIsCrownedAndReadBackWhole) {
+  PlayerRoster r = BlankRoster();
+  Captain(r, 1, "Jane", "Public", "Dr. Who");
+  SetName(r, 1, NameField::LastPlayed, kToday);
+  SetStat(r, 1, Stat::Level, 10);
+  SetPurse(r, 1, Purse::Experience, 150000);
+  SetStat(r, 1, Stat::ShipEncountersLeft, 60);
+  SetStat(r, 1, Stat::ShipEncountersMax, 60);
+  SetStat(r, 1, Stat::FortressHitPoints, 1);
+  SetStat(r, 1, Stat::MaxHullPoints, 30000);
+  SetStat(r, 1, Stat::HullPoints, 30000);
+  SetStat(r, 1, Stat::MaxHitPoints, 30000);
+  SetStat(r, 1, Stat::HitPoints, 30000);
+  SetStat(r, 1, Stat::Skill, 3000);
+  Session s = StartNode(Files(r, DosText({kToday, "1", "`$SUNNY", "`@."})), "Jane Public", Clock());
+  ToTheDocks(s);
+  s.Type("T");
+  ASSERT_TRUE(VoyageToTheBlackIsland(s));
+  s.Type("H");
+  QuitAtTheDocks(s);
+  EXPECT_EQ(s.File("Black.txt").value_or(""), "Dr. Who.\r\n");
+  EXPECT_EQ(GetName(SavedRoster(s), 1, NameField::Handle), PaddedName("Salty Jack"));
+
+  Session newcomer = JoinNode(s, "Anne Bonny", Clock());
+  VISIT_STEP(newcomer, kTestTitleMark, "E");
+  VISIT_STEP(newcomer, "TEST INTRO", " ");
+  VISIT_STEP(newcomer, "Do you care to join?", "Y");
+  VISIT_STEP(newcomer, "By what Name do you wish to be known?", "`2DR. WHO\r");
+  VISIT_STEP(newcomer, "Sorry! There is already someone here by that name.", " ");
+  VISIT_STEP(newcomer, "By what Name do you wish to be known?", "Dr\r");
+  ASSERT_TRUE(newcomer.WaitFor("Sorry, your name is not long enough."));
+}
+

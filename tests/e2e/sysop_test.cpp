@@ -3,6 +3,8 @@
 // each way a visit ends, and teskcfg's player editor beside a playing node.
 #include "tests/e2e/nodes_steps.h"
 
+#include <signal.h>
+
 #include <fstream>
 
 #include "game/bulletins.h"
@@ -99,6 +101,62 @@ TEST(DoorLog, ShowsANormalEndADroppedCarrierAndAnInactivityEnd) {
   EXPECT_FALSE(quits.File("ERROR.LOG"));
 }
 
+// A visit killed outright leaves a start with no end; the next start on
+// that node writes the end first.  A caller refused because he plays on
+// another node is logged as that.  The control file's wrong lines go to the
+// log, never to the caller.
+TEST(DoorLog, AKilledVisitsEndATurnedAwayCallerAndTheControlFilesProblems) {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  AddPlayer(r, 2, "Mary", "Read", "Mark", kToday, 2000);
+  Session jane = StartNode(GameFiles(r), "Jane Public");
+  ASSERT_TRUE(EnterToTheDocks(jane));
+  // The same caller on node 5: DOOR.SYS names the node on its fourth line.
+  std::string doorSys = CallerDoorSys("Jane Public");
+  size_t line4 = 0;
+  for (int i = 0; i < 3; ++i) line4 = doorSys.find("\r\n", line4) + 2;
+  doorSys.replace(line4, doorSys.find("\r\n", line4) - line4, "5");
+  Session again = Session::Start({.control = std::nullopt,
+                                  .dropFile = File{"DOOR.SYS", doorSys},
+                                  .screens = false,
+                                  .args = {"-c", "cd '" + jane.Dir() + "' && exec '" + DoorProgram() + "' /N5 /P{drop}"},
+                                  .env = Clock(),
+                                  .program = "/bin/sh"});
+  ASSERT_TRUE(again.WaitFor(kTestTitleMark));
+  again.Type("E");
+  ASSERT_TRUE(again.WaitFor("You are already exploring the island on another node."));
+  again.Type(" ");
+  EXPECT_EQ(again.Exit(), 0);
+  jane.Signal(SIGKILL);
+  jane.Exit();
+
+  std::ofstream(jane.Dir() + "/THETESK.CTL", std::ios::binary)
+      << DosText({"BBSTYPE DOORSYS", "LISTENPROT 2323", "MAXTIME 70000"});
+  Session mary = JoinNode(jane, "Mary Read");
+  ASSERT_TRUE(mary.WaitFor(kTestTitleMark));
+  EXPECT_THAT(mary.Screen(), testing::Not(HasSubstr("LISTENPROT")));
+  mary.Type("Q");
+  EXPECT_EQ(mary.Exit(), 0);
+
+  const std::string log = jane.File("DOOR.LOG").value_or("");
+  const std::vector<std::string> expected = {
+      "  node 3  Jane Public  start  local",
+      "  node 5  Jane Public  end  turned away: already exploring on another node",
+      "  node 3  Jane Public  end  not recorded: that visit was killed, or the machine stopped",
+      "  node 3  Mary Read  start  local",
+      "  node 3  Mary Read  settings  line 2: LISTENPROT 2323: unknown keyword (LISTENPORT?)",
+      "  node 3  Mary Read  settings  line 3: MAXTIME 70000: 70000 is outside 0..65535",
+      "  node 3  Mary Read  end  normal",
+  };
+  size_t at = 0;
+  for (const std::string& line : expected) {
+    size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << line << "\" in order in:\n" << log;
+    at = found;
+  }
+  EXPECT_EQ(Occurrences(log, "not recorded"), 1) << "the turned-away visit is no kill:\n" << log;
+}
+
 TEST(DoorLog, DoorLogOffWritesNothing) {
   Session s = Session::Start({.control = DosText({"BBSTYPE DOORSYS", "DOORLOG OFF"}), .files = {TestTitle()}});
   ASSERT_TRUE(s.WaitFor(kTestTitleMark));
@@ -142,7 +200,7 @@ TEST(PlayerEditor, ChangesAPlayersGoldWhileAnotherNodePlaysTheNeighbour) {
   cfg.Type("4");
   ASSERT_TRUE(cfg.WaitFor("New Gold:"));
   cfg.Type("5000\r");
-  ASSERT_TRUE(cfg.WaitFor("(4) Gold                     5000"));
+  ASSERT_TRUE(cfg.WaitFor("(4) Gold           5000"));
   cfg.Type("Q");
   ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
   cfg.Type("\r");
@@ -157,6 +215,48 @@ TEST(PlayerEditor, ChangesAPlayersGoldWhileAnotherNodePlaysTheNeighbour) {
   EXPECT_EQ(GetPurse(after, 1, Purse::Gold), 5000);
   EXPECT_EQ(GetPurse(after, 2, Purse::Experience), 12000);
   EXPECT_FALSE(mary.File("ERROR.LOG"));
+}
+
+// With Mary playing on one node, teskcfg shows her on, refuses the reset,
+// and deleting another player rewrites the board's bulletins without him.
+TEST(PlayerEditor, ShowsWhoIsOnRefusesTheResetAndADeleteRewritesTheBulletins) {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  AddPlayer(r, 2, "Mary", "Read", "Mark", kToday, 2000);
+  AddPlayer(r, 3, "Ann", "Bonny", "Annie", kToday, 3000);
+  std::vector<File> files = GameFiles(r);
+  // The bulletin the last visit left: Annie is on it.
+  files.push_back({"SCORES.ASC", "Annie Jane Mark\r\n"});
+  Session mary = StartNode(files, "Mary Read");
+  ASSERT_TRUE(EnterToTheDocks(mary));
+
+  Session cfg = TeskcfgIn(mary);
+  ASSERT_TRUE(cfg.WaitFor("Playing now: Mary Read (Mark) on node 3"));
+  cfg.Type("3YY");
+  ASSERT_TRUE(cfg.WaitFor("Not reset while anybody plays: Mary Read"));
+  EXPECT_TRUE(mary.File("players1.dat")) << "nothing is deleted";
+  cfg.Type(" ");
+  ASSERT_TRUE(cfg.WaitFor("Edit the players"));
+  cfg.Type("2");
+  ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
+  EXPECT_THAT(cfg.Screen(), testing::ContainsRegex("n3 +2  Mary Read \\(Mark\\)"));
+  cfg.Type("3\r");
+  ASSERT_TRUE(cfg.WaitFor("PLAYER 3: Ann Bonny"));
+  cfg.Type("DY");
+  ASSERT_TRUE(cfg.WaitFor("The number of a player to open"));
+  cfg.Type("\r");
+  ASSERT_TRUE(cfg.WaitFor("Edit the players"));
+  cfg.Type("Q");
+  EXPECT_EQ(cfg.Exit(), 0);
+
+  std::optional<std::string> bulletin = mary.File("SCORES.ASC");
+  ASSERT_TRUE(bulletin);
+  EXPECT_THAT(*bulletin, HasSubstr("PLAYER RANKINGS"));
+  EXPECT_THAT(*bulletin, HasSubstr("Mark"));
+  EXPECT_THAT(*bulletin, testing::Not(HasSubstr("Annie"))) << "the deleted player is off the board's bulletin";
+  EXPECT_EQ(CountPlayers(visit::SavedRoster(mary)), 2);
+  ASSERT_TRUE(DocksToTheGate(mary));
+  ASSERT_TRUE(QuitFromTheGate(mary));
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ TEST(StdioLine, ACookedPtyIsMadeRawAndRestored) {
   ASSERT_EQ(::tcgetattr(pty.slave, &raw), 0);
   EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
   EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
-  EXPECT_EQ(raw.c_oflag, before.c_oflag);   // output processing left alone
+  ASSERT_TRUE(before.c_oflag & OPOST);
+  EXPECT_FALSE(raw.c_oflag & OPOST) << "what the door writes is what the caller gets";
 
   // Keys arrive one at a time, CR as CR, Ctrl-C as a byte.
   WriteAll(pty.master, "x\r\x03");
@@ -161,12 +162,16 @@ TEST(StdioLine, ACookedPtyIsMadeRawAndRestored) {
   EXPECT_EQ(line->ReadByte(1000), '\r');
   EXPECT_EQ(line->ReadByte(1000), 3);
   EXPECT_EQ(ReadAvailable(pty.master, 50), "");   // no echo from the terminal
+  line->Write("one\r\ntwo\n");
+  line->Flush();
+  EXPECT_EQ(ReadAvailable(pty.master, 200), "one\r\ntwo\n") << "no CR added before a line feed";
 
   line->Close();
   termios after{};
   ASSERT_EQ(::tcgetattr(pty.slave, &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 TEST(StdioLine, AHungUpPtyIsADroppedCarrier) {

@@ -159,14 +159,20 @@ TEST(Boards, NewLinesAreCutToWhatTheBoardTakes) {
   }
 }
 
-TEST(Boards, AnEmptyEntryChangesNothing) {
+TEST(Boards, AnEmptyOrBlankEntryChangesNothing) {
   struct Case {
     Board board;
+    const char* typed;
     const char* says;
   };
-  for (const Case& c : {Case{Board::MendedNetTable, "You decide not to add anything to the conversation at this time."},
-                        Case{Board::BarTop, "You decide not to add anything at this time."}}) {
-    BoardRig rig("\r ");
+  // A line of blanks is no entry: it would push the oldest one out.
+  for (const Case& c :
+       {Case{Board::MendedNetTable, "", "You decide not to add anything to the conversation at this time."},
+        Case{Board::BarTop, "", "You decide not to add anything at this time."},
+        Case{Board::GuttedShark, "     ", "You decide not to add anything to the conversation at this time."},
+        Case{Board::MendedNetSong, " ", "You decide not to add anything at this time."}}) {
+    SCOPED_TRACE(std::string(BoardFileName(c.board)) + " '" + c.typed + "'");
+    BoardRig rig(std::string(c.typed) + "\r ");
     const std::string name(BoardFileName(c.board));
     rig.dir.Write(name, "kept\r\n");
     AddToBoard(rig.v(), c.board);

@@ -99,6 +99,51 @@ TEST(Reader, ADroppedLineWhileReadingLeavesNoCopyBehind) {
   EXPECT_THAT(post.Files(), ElementsAre());
 }
 
+TEST(Reader, ADroppedLineLeavesEveryLetterNotYetShown) {
+  std::vector<std::string> longBody;
+  for (int i = 1; i <= 25; ++i) longBody.push_back("line " + std::to_string(i));
+  const std::vector<std::string> first = GameLetterLines(GameLetter::Slain, Stored("`%Anne"), Stored("Mark"), false);
+  const std::vector<std::string> second = PlayerLetter({"Second letter"}, "Bess");
+  const std::vector<std::string> longOne = PlayerLetter(longBody, "Mark");
+  struct Case {
+    const char* name;
+    const char* keys;   // then the carrier drops
+    std::vector<std::string> mailbox, left;
+  } cases[] = {
+      {"at the first letter's key", "", Join(first, second), second},
+      {"at the reply question of the second", " ", Join(first, second), {}},
+      {"at the pause inside a long letter", "", Join(longOne, second), Join(longOne, second)},
+      {"after the long letter, at its key", " ", Join(longOne, second), second},
+  };
+  for (const Case& c : cases) {
+    Post post(c.keys);
+    post.WriteMailbox(kAnne, c.mailbox);
+    EXPECT_THROW(ReadMailbox(post.v(), kAnne), doorkit::VisitEnded) << c.name;
+    EXPECT_THAT(post.Mailbox(kAnne), ElementsAreArray(c.left)) << c.name;
+    if (c.left.empty()) {
+      EXPECT_THAT(post.Files(), ElementsAre()) << c.name;
+    }
+  }
+}
+
+TEST(Reader, ThePlayerIsFoundByNameNotByTheSlotHeHadAtLogOn) {
+  // Another node purged Anne after Mark's visit read the roster: Mark's
+  // mailbox is M1 now and Bess's M2, while the visit still has Mark in 2.
+  Post post(" n n");
+  post.Become(kMark);
+  post.WriteMailbox(kAnne, PlayerLetter({"for Anne"}, "Bess"));
+  post.WriteMailbox(kMark, Join(PlayerLetter({"for Mark, one"}, "Bess"), PlayerLetter({"for Mark, two"}, "Bess")));
+  post.WriteMailbox(kBess, PlayerLetter({"PRIVATE letter for Bess only"}, "`%Anne"));
+  post.RemoveOnDisk(kAnne);
+  ReadMailbox(post.v(), kMark);
+  const std::string text = post.Text();
+  EXPECT_THAT(text, HasSubstr("for Mark, one"));
+  EXPECT_THAT(text, HasSubstr("for Mark, two"));
+  EXPECT_THAT(text, Not(HasSubstr("PRIVATE")));
+  EXPECT_FALSE(post.HasMailbox(1)) << "Mark's, read";
+  EXPECT_THAT(post.Mailbox(2), ElementsAreArray(PlayerLetter({"PRIVATE letter for Bess only"}, "`%Anne")));
+}
+
 // ---------------------------------------------------------------- the reply
 
 TEST(Reply, QuotesOnlyTheLetterAnsweredWithoutSenderOrEarlierQuotes) {
@@ -177,6 +222,16 @@ TEST(Writer, ThoseItCannotWriteTo) {
   }
 }
 
+TEST(Writer, AnAddresseeWhoLeftWhileTheLetterWasWrittenIsReportedAndGetsNothing) {
+  // Mark leaves the roster on disk; this visit still offers him.
+  Post post("Mark\ryfarewell\r\r ");
+  post.RemoveOnDisk(kMark);
+  WriteMail(post.v());
+  EXPECT_THAT(post.Text(), HasSubstr("Sorry, your letter could not be delivered:"));
+  EXPECT_THAT(post.Text(), HasSubstr("they have left the island."));
+  EXPECT_THAT(post.Files(), ElementsAre()) << "not to Bess, now in his slot";
+}
+
 TEST(Writer, ADroppedLineWhileTypingDeliversNothing) {
   Post post("Mark\ryfirst line\rsecond li");   // the script ends: the carrier drops
   EXPECT_THROW(WriteMail(post.v()), doorkit::VisitEnded);
@@ -193,7 +248,7 @@ TEST(Writer, AForgedTerminatorAndSenderArriveAsOneLetterFromTheRealSender) {
   ReadMailbox(post.v(), kMark);
   const std::string text = post.Text();
   EXPECT_EQ(Occurrences(text, "Reply? [y/N] :"), 1) << "one letter";
-  EXPECT_THAT(text, HasSubstr("END\r\nCOMPUTER\r\nSENT FROM: Bess"));
+  EXPECT_THAT(text, HasSubstr("END\r\nCOMPUTER\r\n> SENT FROM: Bess")) << "marked as typed";
   EXPECT_THAT(post.Mailbox(kAnne), ElementsAreArray(PlayerLetter({"ok", ""}, "Mark")));
   EXPECT_FALSE(post.HasMailbox(kBess));
 }

@@ -1,8 +1,11 @@
 // The mailboxes on disk: the game's own letters, letters appended whole,
-// a mailbox taken away for reading, and the lock that the writers, the
+// a mailbox read where it lies and cut once shown, an older door's
+// stranded copy, and the lock that the writers, the
 // readers and the purge share between processes.
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +53,7 @@ TEST(GameLetters, EachKindAsTheRecipientFindsIt) {
   for (const GameLetterCase& c : kGameLetters) {
     Post post;
     if (c.existed) post.WriteMailbox(kMark, PlayerLetter({"an older letter"}, "Bess"));
-    SendGameLetter(post.v(), kMark, c.kind, Stored("`%Anne"));
+    SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kMark), c.kind, Stored("`%Anne"));
     std::vector<std::string> expected = Join({Stored("Mark")}, c.body);
     expected.push_back("`2END");
     expected.push_back("COMPUTER");
@@ -62,7 +65,7 @@ TEST(GameLetters, EachKindAsTheRecipientFindsIt) {
 
 TEST(GameLetters, AHandleGivenTrimmedIsWrittenAsStored) {
   Post post;
-  SendGameLetter(post.v(), kMark, GameLetter::Slain, "`%Anne");
+  SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kMark), GameLetter::Slain, "`%Anne");
   EXPECT_EQ(post.Mailbox(kMark)[1], "`2You have Been `@Slain `2By `7" + Stored("`%Anne"));
 }
 
@@ -73,11 +76,11 @@ TEST(Letters, ALetterFollowsItsRecipientToHisSlotOnDisk) {
   PlayerRoster disk = post.v().roster;
   RemovePlayer(".", disk, kAnne);
   WriteRosterFiles(".", disk);
-  SendGameLetter(post.v(), kMark, GameLetter::Slain, "Bess");
+  SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kMark), GameLetter::Slain, "Bess");
   EXPECT_EQ(post.Mailbox(1).front(), Stored("Mark"));
   EXPECT_FALSE(post.HasMailbox(kMark)) << "Bess's mailbox now";
   // A player no longer on the roster gets nothing.
-  SendGameLetter(post.v(), kAnne, GameLetter::Slain, "Bess");
+  SendGameLetter(post.v(), PlayerKeyOf(post.v().roster, kAnne), GameLetter::Slain, "Bess");
   EXPECT_EQ(post.Mailbox(1).size(), 4u);
   EXPECT_FALSE(post.HasMailbox(3));
 }
@@ -89,6 +92,22 @@ TEST(Letters, ATypedTerminatorIsStoredSoThatItEndsNothing) {
   consoletest::ConsoleVisit shown;
   WriteColoured(shown.v(), SafeBodyLine("`2END"));
   EXPECT_THAT(shown.Screen().runs, ElementsAre(consoletest::ColourRun{2, "END"}));
+}
+
+TEST(Letters, ATypedSenderLineCannotPassForTheGames) {
+  const std::pair<const char*, const char*> marked[] = {
+      {"`2SENT FROM: `%Carol", "`7> SENT FROM: Carol"},
+      {"SENT FROM: Carol", "`7> SENT FROM: Carol"},
+      {"  `4sent  From:`% Carol", "`7>   sent  From: Carol"},
+      {"S`2ENT FROM: x", "`7> SENT FROM: x"},
+  };
+  for (const auto& [typed, stored] : marked) EXPECT_EQ(SafeBodyLine(typed), stored) << typed;
+  for (const char* kept : {"I was SENT FROM: home", "SENTINEL", "`2SENT FOR: `%Carol", ""})
+    EXPECT_EQ(SafeBodyLine(kept), kept);
+  // It shows grey behind its mark, never as "SENT FROM: " in colour 2.
+  consoletest::ConsoleVisit shown;
+  WriteColoured(shown.v(), SafeBodyLine("`2SENT FROM: `%Carol"));
+  EXPECT_THAT(shown.Screen().runs, ElementsAre(consoletest::ColourRun{7, "> SENT FROM: Carol"}));
 }
 
 TEST(Letters, AppendSaysWhetherTheMailboxWasThereAndKeepsWhatItHeld) {
@@ -105,19 +124,84 @@ TEST(Letters, AMailboxInAnotherCaseIsTheSameMailbox) {
   EXPECT_EQ(post.dir.Read("m2.txt"), "old\r\n`2END\r\nCOMPUTER\r\nnew\r\n`2END\r\nCOMPUTER\r\n");
 }
 
-TEST(Letters, ATakenMailboxLeavesRoomForTheNextLetters) {
+TEST(Letters, ALetterLeavesTheMailboxOnlyWhenCutAndLaterOnesStayInOrder) {
   Post post;
-  EXPECT_FALSE(TakeMailbox(kMark));
+  EXPECT_FALSE(OpenMailboxOf("Mary", "Read"));
   AppendLetter(kMark, {"first", "`2END", "COMPUTER"});
-  std::optional<std::string> taken = TakeMailbox(kMark);
-  ASSERT_TRUE(taken);
-  EXPECT_FALSE(post.HasMailbox(kMark));
-  EXPECT_FALSE(AppendLetter(kMark, {"second", "`2END", "COMPUTER"}));
-  std::ifstream in(*taken, std::ios::binary);
-  std::stringstream copy;
-  copy << in.rdbuf();
-  EXPECT_EQ(copy.str(), "first\r\n`2END\r\nCOMPUTER\r\n");
+  AppendLetter(kMark, {"second", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  std::string line;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in->ReadLine(line));
+  EXPECT_EQ(line, "COMPUTER");
+  // A letter that arrives while the first is shown comes after the second.
+  AppendLetter(kMark, {"third", "`2END", "COMPUTER"});
+  EXPECT_THAT(post.Mailbox(kMark).front(), "first") << "nothing leaves before it is cut";
+  CutShownLetter("Mary", "Read", *in);
+  in.reset();
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("second", "`2END", "COMPUTER", "third", "`2END", "COMPUTER"));
+  // The last one cut leaves no mailbox, and no file of the cut behind.
+  in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  while (in->ReadLine(line)) {
+  }
+  CutShownLetter("Mary", "Read", *in);
+  in.reset();
+  EXPECT_THAT(post.Files(), ElementsAre());
+}
+
+TEST(Letters, TheCutWritesThroughNoLinkLeftWhereItsTemporaryFileGoes) {
+  Post post;
+  post.dir.Write("outside.txt", "keep me");
+  ASSERT_EQ(::symlink((post.dir.path() / "outside.txt").c_str(), "M2.CUT"), 0);
+  AppendLetter(kMark, {"first", "`2END", "COMPUTER"});
+  AppendLetter(kMark, {"second", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  std::string line;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in->ReadLine(line));
+  CutShownLetter("Mary", "Read", *in);
+  EXPECT_EQ(post.dir.Read("outside.txt"), "keep me");
   EXPECT_THAT(post.Mailbox(kMark), ElementsAre("second", "`2END", "COMPUTER"));
+  EXPECT_FALSE(post.dir.Has("M2.CUT"));
+}
+
+TEST(Letters, AMailboxIsReadNoFurtherThanItWasWhenOpened) {
+  Post post;
+  AppendLetter(kMark, {"torn at the end"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  AppendLetter(kMark, {"later", "`2END", "COMPUTER"});
+  std::string line;
+  ASSERT_TRUE(in->ReadLine(line));
+  EXPECT_FALSE(in->ReadLine(line)) << "the letter that came later is not read into the torn one";
+  CutShownLetter("Mary", "Read", *in);
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("later", "`2END", "COMPUTER"));
+}
+
+TEST(Letters, TheReaderFindsThePlayerByHisNamesAtEveryStep) {
+  Post post;
+  post.WriteMailbox(kMark, {"for Mark", "`2END", "COMPUTER", "again for Mark", "`2END", "COMPUTER"});
+  post.WriteMailbox(kBess, {"for Bess", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  std::string line;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in->ReadLine(line));
+  // Another node purges Anne: Mark is in slot 1 now, Bess in slot 2.
+  PlayerRoster disk = post.v().roster;
+  RemovePlayer(".", disk, kAnne);
+  WriteRosterFiles(".", disk);
+  CutShownLetter("Mary", "Read", *in);
+  in.reset();
+  EXPECT_THAT(post.Mailbox(1), ElementsAre("again for Mark", "`2END", "COMPUTER"));
+  EXPECT_THAT(post.Mailbox(2), ElementsAre("for Bess", "`2END", "COMPUTER")) << "Bess's mailbox is whole";
+  in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  ASSERT_TRUE(in->ReadLine(line));
+  EXPECT_EQ(line, "again for Mark");
+  in.reset();
+  // A player no longer on the roster has no mailbox to read.
+  EXPECT_FALSE(OpenMailboxOf("Ann", "Bonny"));
 }
 
 // ---------------------------------------------------------------- between processes
@@ -143,26 +227,111 @@ bool Exited(pid_t pid) {
   return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+TEST(Letters, AStrandedCopyOfADeadReaderIsPutBackInFront) {
+  Post post;
+  // An older door took Mark's mailbox to its own copy and was killed; a
+  // letter came later.  A copy of a process that still runs (this one's
+  // parent, say) stays where it is.
+  pid_t dead = Child([] {});
+  int status = 0;
+  ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+  const std::string stranded = "M2R" + std::to_string(dead) + ".TMP";
+  const std::string running = "M2R" + std::to_string(::getppid()) + ".TMP";
+  post.dir.Write(stranded, "taken\r\n`2END\r\nCOMPUTER\r\n");
+  post.dir.Write(running, "still being read\r\n`2END\r\nCOMPUTER\r\n");
+  post.dir.Write("M3R" + std::to_string(dead) + ".TMP", "Bess's\r\n`2END\r\nCOMPUTER\r\n");
+  AppendLetter(kMark, {"later", "`2END", "COMPUTER"});
+  std::unique_ptr<MailFile> in = OpenMailboxOf("Mary", "Read");
+  ASSERT_TRUE(in);
+  in.reset();
+  EXPECT_THAT(post.Mailbox(kMark), ElementsAre("taken", "`2END", "COMPUTER", "later", "`2END", "COMPUTER"));
+  EXPECT_FALSE(post.dir.Has(stranded));
+  EXPECT_TRUE(post.dir.Has(running));
+  EXPECT_TRUE(post.dir.Has("M3R" + std::to_string(dead) + ".TMP")) << "another slot's copy waits for its owner";
+}
+
+// Whether the process `pid` is queued for a flock on the file `inode`, as
+// /proc/locks lists it ("1: -> FLOCK ADVISORY WRITE <pid> <dev>:<inode> ...").
+bool QueuedOnLock(ino_t inode, pid_t pid) {
+  std::ifstream in("/proc/locks");
+  const std::string suffix = ":" + std::to_string(inode);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("-> FLOCK") == std::string::npos) continue;
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string word; fields >> word;) f.push_back(word);
+    if (f.size() > 6 && f[5] == std::to_string(pid) && f[6].ends_with(suffix)) return true;
+  }
+  return false;
+}
+
+// Two writers append letters while a reader takes the mailbox away again
+// and again, all three at once.  The meetings are built in, not left to the
+// scheduler: at every twentieth letter the writer stops in the middle of
+// its append (the mailbox open, the letter not yet written), tells the
+// reader, and goes on only once the reader is queued behind the mailbox
+// lock to read the mailbox, or has read it; then it waits until that take
+// is over.  With the lock the letter is in that take or stays for the next;
+// without it the reader cuts what it read off the mailbox (a new file in
+// its place) under the writer's feet, and the letter is lost.
 TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
   Post post;
   constexpr int kEach = 400;
-  auto writer = [](const std::string& who) {
+  constexpr int kRound = 20;   // letters from one meeting to the next
+  constexpr int kWriters = 2;
+  const std::string names[kWriters] = {"A", "B"};
+  int atPoint[2] = {-1, -1};                      // writer -> reader: "in the middle of an append"
+  int taken[kWriters][2] = {{-1, -1}, {-1, -1}};   // reader -> writer: "taken since"
+  ASSERT_EQ(::pipe(atPoint), 0);
+  for (auto& p : taken) ASSERT_EQ(::pipe(p), 0);
+  const pid_t reader = ::getpid();
+
+  auto writer = [&](int w) {
+    ::close(atPoint[0]);
+    for (auto& p : taken) ::close(p[1]);
+    const std::string& who = names[w];
     for (int i = 0; i < kEach; ++i) {
       std::vector<std::string> letter;
       for (int l = 0; l < 1 + i % 7; ++l) letter.push_back(who + " " + std::to_string(i) + " line " + std::to_string(l));
       letter.push_back("`2END");
       letter.push_back(who);
-      AppendLetter(kMark, letter);
+      if ((i + 1) % kRound != 0) {
+        AppendLetter(kMark, letter);
+        continue;
+      }
+      AppendLetter(kMark, [&](bool) {
+        const char id = static_cast<char>('0' + w);
+        if (::write(atPoint[1], &id, 1) != 1) throw 1;
+        struct stat lock {};   // a lock file nobody made: nobody waits behind it
+        const bool locking = ::stat(MailboxLockName(kMark).c_str(), &lock) == 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!locking || !QueuedOnLock(lock.st_ino, reader)) {
+          pollfd p{taken[w][0], POLLIN, 0};
+          if (::poll(&p, 1, 0) == 1) break;   // the reader took the mailbox without waiting for this append
+          if (std::chrono::steady_clock::now() > deadline) throw 3;
+          std::this_thread::yield();
+        }
+        return letter;
+      });
+      char c;
+      if (::read(taken[w][0], &c, 1) != 1) throw 4;   // until that take is over
     }
   };
-  pid_t a = Child([&] { writer("A"); });
-  pid_t b = Child([&] { writer("B"); });
+  pid_t pids[kWriters];
+  for (int w = 0; w < kWriters; ++w) pids[w] = Child([&] { writer(w); });
+  ::close(atPoint[1]);
+  for (auto& p : taken) ::close(p[0]);
+  ASSERT_EQ(::fcntl(atPoint[0], F_SETFL, O_NONBLOCK), 0);
 
-  // The reader takes the mailbox away again and again while they write.
-  std::map<std::string, int> seen;   // "A 17" -> times
+  // Every letter with the takes that brought it: "A 17" -> take numbers.
+  std::map<std::string, std::vector<int>> seen;
   int broken = 0;
-  auto read = [&](const std::string& path) {
-    MailFile in(path);
+  int takes = 0;
+  auto take = [&]() {
+    std::unique_ptr<MailFile> mailbox = OpenMailboxOf("Mary", "Read");
+    if (!mailbox) return;
+    ++takes;
+    MailFile& in = *mailbox;
     std::vector<std::string> body;
     std::string line;
     while (ReadMailLine(in, line)) {
@@ -188,29 +357,48 @@ TEST(Letters, TwoWritersAndAReaderAtOnceLoseAndSplitNothing) {
       for (size_t l = 0; whole && l < body.size(); ++l)
         whole = body[l] == who + " " + number + " line " + std::to_string(l);
       if (!whole) ++broken;
-      ++seen[who + " " + number];
+      seen[who + " " + number].push_back(takes);
       body.clear();
     }
     if (!body.empty()) ++broken;
-    std::remove(path.c_str());
+    CutShownLetter("Mary", "Read", in);
   };
-  int takes = 0;
-  for (bool writing = true; writing;) {
-    int status = 0;
-    writing = ::waitpid(a, &status, WNOHANG) == 0 || ::waitpid(b, &status, WNOHANG) == 0;
-    if (std::optional<std::string> taken = TakeMailbox(kMark)) {
-      read(*taken);
-      ++takes;
+  int running = kWriters;
+  bool waiting[kWriters] = {false, false};
+  while (running > 0) {
+    // Who is in the middle of an append now: the take below meets them.
+    for (char id; ::read(atPoint[0], &id, 1) == 1;) waiting[id - '0'] = true;
+    take();
+    for (int w = 0; w < kWriters; ++w) {
+      if (!waiting[w]) continue;
+      waiting[w] = false;
+      EXPECT_EQ(::write(taken[w][1], "t", 1), 1);
+    }
+    for (pid_t& pid : pids) {
+      int status = 0;
+      if (pid == 0 || ::waitpid(pid, &status, WNOHANG) != pid) continue;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed: " << status;
+      pid = 0;
+      --running;
     }
   }
-  (void)Exited(a);
-  (void)Exited(b);
-  if (std::optional<std::string> taken = TakeMailbox(kMark)) read(*taken);
+  ::close(atPoint[0]);
+  for (auto& p : taken) ::close(p[1]);
+  take();
 
   EXPECT_EQ(broken, 0);
-  EXPECT_EQ(seen.size(), static_cast<size_t>(2 * kEach));
-  for (const auto& [letter, times] : seen) EXPECT_EQ(times, 1) << letter;
-  EXPECT_GT(takes, 1) << "the reader never met the writers";
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kEach));
+  for (const auto& [letter, when] : seen) EXPECT_EQ(when.size(), 1u) << letter;
+  // Every meeting split the writer's letters: the letter appended while the
+  // reader waited came with an earlier take than the writer's next one.
+  for (const std::string& who : names)
+    for (int i = kRound; i < kEach; i += kRound) {
+      const auto met = seen.find(who + " " + std::to_string(i - 1));
+      const auto next = seen.find(who + " " + std::to_string(i));
+      ASSERT_NE(met, seen.end()) << who << " " << i - 1 << " was lost";
+      ASSERT_NE(next, seen.end()) << who << " " << i << " was lost";
+      EXPECT_LT(met->second.front(), next->second.front()) << who << " " << i;
+    }
 }
 
 bool WaitForWaiter(const std::string& lockFile) {

@@ -48,6 +48,14 @@ struct Post {
     v().rosterAtLoad = v().roster;
   }
   Visit& v() { return visit.v(); }
+  // Another node removes the player in `slot` from the roster on disk (the
+  // later players move down a slot, mailboxes and all); this visit's roster
+  // still has everybody where he was.
+  void RemoveOnDisk(int slot) {
+    PlayerRoster disk = v().roster;
+    RemovePlayer(".", disk, slot);
+    WriteRosterFiles(".", disk);
+  }
   // The visit goes on as another player (the recipient logging on).
   void Become(int slot) { v().slot = slot; }
 

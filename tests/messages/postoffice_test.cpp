@@ -130,6 +130,7 @@ TEST(Allowance, WhatSpendsARequestAndWhatDoesNot) {
     const char* keys;
     int left;          // of 2
     const char* shown;
+    bool markLeaves = false;   // Mark leaves the roster on disk while the request is made
   } cases[] = {
       {"nothing now", "N", 2, "Special Requests of"},
       {"no island", "C N", 2, "Im sorry, you have no island at this time!"},
@@ -139,13 +140,18 @@ TEST(Allowance, WhatSpendsARequestAndWhatDoesNot) {
       {"oneself", "E1anne\ry ", 2, "Sorry, you cannot send something to yourself"},
       {"words cancelled", "E1Mark\ryY\r ", 1, "You decide not to send a message at this time"},
       {"sent", "E1Mark\ryN", 1, ""},
+      {"the addressee gone meanwhile", "E1Mark\ryN ", 2, "Sorry, your letter could not be delivered:", true},
   };
   for (const Case& c : cases) {
     Post post(c.keys);
+    if (c.markLeaves) post.RemoveOnDisk(kMark);
     SpecialRequest(post.v());
     EXPECT_EQ(GetStat(post.v(), Stat::MailRequestsLeft), c.left) << c.name;
     EXPECT_THAT(post.Text(), HasSubstr(c.shown)) << c.name;
     EXPECT_EQ(post.HasMailbox(kMark), std::string(c.name) == "sent") << c.name;
+    if (c.markLeaves) {
+      EXPECT_THAT(post.Files(), ElementsAre()) << "nobody got it";
+    }
   }
 }
 

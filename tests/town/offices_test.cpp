@@ -292,13 +292,13 @@ TEST(AskSharkyTest, TheSocialPositionsTableSpellsTheFourthTitleAsTheHelpDoes) {
 TEST(AskSharkyTest, TheBlackIslandTopicCreatesTheRulersFileWhenMissing) {
   Town t("B B ");
   EXPECT_EQ(AskSharky(t.v()), 'B');
-  EXPECT_EQ(t.dir.Read("Black.txt"), "`7Captian Death\r\n");
-  EXPECT_NE(t.Text().find("Captian Death"), std::string::npos);
+  EXPECT_EQ(t.dir.Read("Black.txt"), "`7Captain Death.\r\n") << "the Black Island's own first ruler";
+  EXPECT_NE(t.Text().find("held by\r\n       Captain Death.  Many a captain"), std::string::npos) << t.Text();
 }
 
-// The ruler is the first line up to its first full stop: a conqueror is
+// The ruler is the first line up to its last full stop: a conqueror is
 // stored as "name.", and Sharky's own sentence supplies the full stop.
-TEST(AskSharkyTest, TheBlackIslandTopicNamesTheRulerUpToTheFirstFullStop) {
+TEST(AskSharkyTest, TheBlackIslandTopicNamesTheRulerUpToTheLastFullStop) {
   struct Case {
     const char* file;
     const char* shown;
@@ -307,6 +307,7 @@ TEST(AskSharkyTest, TheBlackIslandTopicNamesTheRulerUpToTheFirstFullStop) {
       {"`%Long John\r\nmore\r\n", "held by\r\n       Long John.  Many a captain"},
       {"`7Captain Death.\r\n", "held by\r\n       Captain Death.  Many a captain"},
       {"`4Rook. Fortress of the Black Isle\r\n", "held by\r\n       Rook.  Many a captain"},
+      {"`2Dr. Who.\r\n", "held by\r\n       Dr. Who.  Many a captain"},
   };
   for (const Case& c : cases) {
     Town t("B ");

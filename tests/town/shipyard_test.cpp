@@ -3,6 +3,8 @@
 // show them; and the docks' keys that lead there.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/play.h"
 #include "town_fixture.h"
 
@@ -99,7 +101,7 @@ const BuyCase kBuyCases[] = {
 
 class BuyShipTest : public ::testing::TestWithParam<BuyCase> {};
 
-TEST_P(BuyShipTest, SetsHullAndHoldFromTheTableAndKeepsTheCargo) {
+TEST_P(BuyShipTest, SetsHullAndHoldFromTheTableAndTheCargoAboardFillsItsShare) {
   const BuyCase& c = GetParam();
   Town t;
   t.Set(Stat::ShipIndex, c.owned);
@@ -123,7 +125,8 @@ TEST_P(BuyShipTest, SetsHullAndHoldFromTheTableAndKeepsTheCargo) {
     expected.index = c.boughtIndex;
     expected.name = e.name;
     expected.hull = expected.maxHull = e.hull;
-    expected.hold = expected.capacity = e.hold;
+    expected.capacity = e.hold;
+    expected.hold = e.hold - (3 + 4 + 5);
   }
   EXPECT_EQ(Now(t), expected);
   EXPECT_EQ(text.find("Thank you") != std::string::npos, c.boughtIndex != 0);
@@ -183,8 +186,8 @@ TEST(SellShipTest, ASoldShipCannotBeTakenOutToSea) {
 
 struct CargoCase {
   const char* name;
-  int marketKind;
-  int food, dry, livestock, hold;
+  int marketKind;   // line 2 of today's news
+  int food, dry, livestock, hold, capacity;
   const char* keys;
   int32_t goldGain;
   int foodAfter, dryAfter, livestockAfter, holdAfter;
@@ -192,22 +195,29 @@ struct CargoCase {
 };
 
 const CargoCase kCargoCases[] = {
-    {"10 livestock fetch 1000 on a usual day", 1, 0, 0, 10, 5, "3R", 1000, 0, 0, 0, 15,
+    {"10 livestock fetch 1000 on a usual day", 1, 0, 0, 10, 5, 15, "3R", 1000, 0, 0, 0, 15,
      "(3). Livestock,   100  :10"},
-    {"10 livestock fetch 2000 while the treasure fleet is in port", 2, 0, 0, 10, 5, "3R", 2000, 0, 0,
+    {"10 livestock fetch 2000 while the treasure fleet is in port", 2, 0, 0, 10, 5, 15, "3R", 2000, 0, 0,
      0, 15, "(3). Livestock,   200  :10"},
-    {"food then dry goods one at a time, the screen staying up", 1, 4, 6, 2, 0, "12R",
+    {"food then dry goods one at a time, the screen staying up", 1, 4, 6, 2, 0, 12, "12R",
      4 * 15 + 6 * 50, 0, 0, 2, 10, "(2). Dry Goods,   50   :0"},
-    {"4 sells everything left and leaves", 2, 4, 6, 2, 0, "4", 2 * (4 * 15 + 6 * 50 + 2 * 100), 0, 0,
+    {"4 sells everything left and leaves", 2, 4, 6, 2, 0, 12, "4", 2 * (4 * 15 + 6 * 50 + 2 * 100), 0, 0,
      0, 12, "(4). SELL ALL ITEMS :"},
-    {"a negative cargo word is set to 0 and sells for nothing", 1, -5, 0, 0, 3, "1R", 0, 0, 0, 0, 3,
+    {"a negative cargo word is set to 0 and sells for nothing", 1, -5, 0, 0, 3, 3, "1R", 0, 0, 0, 0, 3,
      "(1). Food Stuffs, 15   :0"},
-    {"a negative hold is set to 0 before the sold units are added", 1, 0, 7, 0, -4, "2R", 350, 0, 0,
-     0, 7, "You notice that the prices are lower than"},
-    {"a full hold of livestock is paid in full", 2, 0, 0, 32767, 0, "3R", 32767 * 200, 0, 0, 0,
+    {"an over-full hold is set to 0 and the sold units free no more than the hold", 1, 0, 7, 0, -4, 3,
+     "2R", 350, 0, 0, 0, 3, "You notice that the prices are lower than"},
+    {"a full hold of livestock is paid in full", 2, 0, 0, 32767, 0, 32767, "3R", 32767 * 200, 0, 0, 0,
      32767, "TREASURE FLEET"},
-    {"other keys show the sale again and R leaves with nothing sold", 1, 1, 1, 1, 0, "x9R", 0, 1, 1,
+    {"other keys show the sale again and R leaves with nothing sold", 1, 1, 1, 1, 0, 3, "x9R", 0, 1, 1,
      1, 0, "(R)eturn to the Warehouse Area"},
+    // A Pinnace bought by an older game with 40 units aboard counted its
+    // whole hold of 15 free; selling the 40 must not free 55.
+    {"cargo sold from a small hold frees no more than the hold", 1, 40, 0, 0, 15, 15, "1R", 40 * 15, 0, 0,
+     0, 15, "(1). Food Stuffs, 15   :40"},
+    {"cargo still aboard keeps its share of the hold taken", 1, 10, 30, 0, 15, 15, "1R", 10 * 15, 0, 30,
+     0, 15 - 30, "(2). Dry Goods,   50   :30"},
+    {"no news file is a usual day", 0, 0, 0, 1, 0, 1, "3R", 100, 0, 0, 0, 1, "(3). Livestock,   100  :1"},
 };
 
 class SellCargoTest : public ::testing::TestWithParam<CargoCase> {};
@@ -215,13 +225,20 @@ class SellCargoTest : public ::testing::TestWithParam<CargoCase> {};
 TEST_P(SellCargoTest, PaysTheDaysPriceAndFreesTheHold) {
   const CargoCase& c = GetParam();
   Town t(c.keys);
-  t.v().marketKind = c.marketKind;
+  if (c.marketKind != 0) {
+    std::ofstream news("Tnews.txt", std::ios::binary);
+    news << "01052027\r\n" << c.marketKind << "\r\n`@.\r\n";
+  }
+  // The visit's own idea of the day is not what prices the cargo.
+  t.v().marketKind = c.marketKind == 2 ? 1 : 2;
+  t.Set(Stat::HoldCapacity, c.capacity);
   t.Set(Stat::CargoFood, c.food);
   t.Set(Stat::CargoDryGoods, c.dry);
   t.Set(Stat::CargoLivestock, c.livestock);
   t.Set(Stat::HoldSpace, c.hold);
   t.SetPurseTo(Purse::Gold, 100);
   SellCargo(t.v());
+  EXPECT_EQ(t.v().marketKind, c.marketKind == 2 ? 2 : 1);
   const std::string text = t.Text();
   EXPECT_NE(text.find(c.shows), std::string::npos) << text;
   EXPECT_EQ(t.Purse(Purse::Gold), 100 + c.goldGain);

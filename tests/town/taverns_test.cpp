@@ -237,6 +237,50 @@ TEST(IslandLocations, ABoughtLocationGoesIntoTheBuyersFileAndItsPeek) {
   EXPECT_EQ(GetPurse(ReadRosterFiles("."), 1, Purse::Gold), 20000);
 }
 
+// Another node's purge took Old Salt out while Ann played: everyone after
+// him moved down a slot, his files with him, but Ann's visit still holds
+// the slot it read at log-on.  Her peek shows her own file, now under her
+// new number, and the location she buys goes into it, never into the file
+// now under her old one (Mark's).
+TEST(IslandLocations, ThePeekAndThePurchaseUseTheCallersFileOfTheMoment) {
+  Tavern t(std::string(" ") + kBuyMark);
+  PlayerRoster& r = t.v().roster;
+  SlotOf(r, 2) = SlotOf(r, 1);
+  SlotOf(r, 1) = NewPlayerSlot(1, "Old", "Salt", "ENGLISH", "OLD SALT", 0, 100);
+  for (int s = 1; s <= 2; ++s) SetStat(r, s, Stat::SlotNumber, s);
+  t.v().slot = 2;
+  AddOwner(t);   // Mark in slot 3
+  SetPurse(t.v(), Purse::Gold, 60000);
+  t.SaveFiles();
+  t.dir.Write(IslandFileName(2), "HEADING\r\nANNS OWN LINE\r\n");
+  t.dir.Write(IslandFileName(3), "HEADING\r\nMARKS OWN LINE\r\n");
+  {
+    FileLock lock(kRosterLockFile);
+    PlayerRoster disk = ReadRosterFilesForSave(".");
+    RemovePlayer(".", disk, 1);
+    WriteRosterFiles(".", disk);
+  }
+
+  PeekIslandLocations(t.v());
+  EXPECT_THAT(t.Text(), HasSubstr("ANNS OWN LINE"));
+  EXPECT_THAT(t.Text(), Not(HasSubstr("MARKS OWN LINE")));
+
+  IslandLocationService(t.v());
+  EXPECT_EQ(ReadFile(IslandFileName(1)), "HEADING\r\nANNS OWN LINE\r\n" + MarkLine() + "\r\n");
+  EXPECT_EQ(ReadFile(IslandFileName(2)), "HEADING\r\nMARKS OWN LINE\r\n");
+  EXPECT_EQ(GetPurse(ReadRosterFiles("."), 1, Purse::Gold), 10000);
+}
+
+TEST(IslandLocations, AHangUpAtTheWaitAfterTheLocationKeepsWhatWasPaidFor) {
+  Tavern t("YM\rY");   // the keys end at the wait after the location
+  AddOwner(t);
+  SetPurse(t.v(), Purse::Gold, 60000);
+  t.SaveFiles();
+  EXPECT_THROW(IslandLocationService(t.v()), doorkit::VisitEnded);
+  EXPECT_EQ(GetPurse(ReadRosterFiles("."), 1, Purse::Gold), 10000);
+  EXPECT_EQ(ReadFile(IslandFileName(1)), std::string(kIslandLocationsHeading) + "\r\n" + MarkLine() + "\r\n");
+}
+
 struct ServiceCase {
   const char* name;
   const char* keys;

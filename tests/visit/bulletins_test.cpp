@@ -92,7 +92,7 @@ TEST_F(BulletinFiles, AreWrittenUnderTheirNamesFromTheRosterOnDisk) {
   settings.bulletinAscii = "board.asc";
   std::filesystem::create_directory(rig.dir / "bull");
   settings.bulletinUtf8 = rig.dir / "bull/scores.txt";
-  WriteBulletins(settings, ".", LogDate{1, 5, 2027});
+  EXPECT_TRUE(WriteBulletins(settings, ".", LogDate{1, 5, 2027}).empty());
   const BulletinTexts expected = RenderBulletins(ThreePlayers(), LogDate{1, 5, 2027});
   EXPECT_EQ(rig.dir.Read("SCORES.ANS"), expected.ansi);
   EXPECT_EQ(rig.dir.Read("board.asc"), expected.ascii);
@@ -100,14 +100,19 @@ TEST_F(BulletinFiles, AreWrittenUnderTheirNamesFromTheRosterOnDisk) {
   for (const std::string& name : rig.dir.Names()) EXPECT_THAT(name, Not(HasSubstr(".tmp")));
 }
 
-TEST_F(BulletinFiles, AFileThatCannotBeWrittenIsToldAndTheVisitGoesOn) {
+TEST_F(BulletinFiles, AFileThatCannotBeWrittenIsToldAndTheOthersAndTheVisitGoOn) {
   rig.v().entered = true;
   tesk::DoorSettings settings;
   settings.bulletinAnsi = "/nonexistent/scores.ans";
+  settings.bulletinUtf8 = "/nonexistent/scores.txt";
   doorkit::Door door(std::make_unique<doorkit::MemoryLine>(), settings, doorkit::CallerInfo{});
   Visit v(door);
   EXPECT_FALSE(BulletinsAfterVisit(v, "."));
-  EXPECT_THAT(rig.dir.Read("DOOR.LOG"), HasSubstr("bulletins  not written: error 2 (create /nonexistent/scores.ans"));
+  const std::string log = rig.dir.Read("DOOR.LOG");
+  EXPECT_THAT(log, HasSubstr("bulletins  not written: create /nonexistent/scores.ans.tmp: No such file"));
+  EXPECT_THAT(log, HasSubstr("bulletins  not written: create /nonexistent/scores.txt.tmp: No such file"));
+  EXPECT_THAT(rig.dir.Read("SCORES.ASC"), HasSubstr("     M Jane "))
+      << "the bulletin that can be written is written";
   settings.bulletins = false;
   doorkit::Door off(std::make_unique<doorkit::MemoryLine>(), settings, doorkit::CallerInfo{});
   Visit quiet(off);
@@ -118,14 +123,14 @@ TEST_F(BulletinFiles, AFileThatCannotBeWrittenIsToldAndTheVisitGoesOn) {
 // them: every read is a whole file.
 TEST_F(BulletinFiles, ReadersNeverSeeAPartWhileNodesReplaceThem) {
   const BulletinTexts expected = RenderBulletins(ThreePlayers(), LogDate{1, 5, 2027});
-  WriteBulletins({}, ".", LogDate{1, 5, 2027});
+  EXPECT_TRUE(WriteBulletins({}, ".", LogDate{1, 5, 2027}).empty());
   std::vector<pid_t> writers;
   for (int w = 0; w < 4; ++w) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
-        for (int i = 0; i < 40; ++i) WriteBulletins({}, ".", LogDate{1, 5, 2027});
+        for (int i = 0; i < 40; ++i) (void)WriteBulletins({}, ".", LogDate{1, 5, 2027});
       } catch (...) {
         ::_exit(1);
       }

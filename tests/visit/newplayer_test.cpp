@@ -86,7 +86,7 @@ TEST(EnterHandle, CreatesTheBlackIsleFileWithTheDefaultRuler) {
   FillNewPlayer(rig.v(), 1, "Ann", "Bonny");
   rig.v().count = 1;
   EnterHandle(rig.v(), 1);
-  EXPECT_EQ(rig.dir.Read("Black.txt"), "Captian Death\r\n");
+  EXPECT_EQ(rig.dir.Read("Black.txt"), "`7Captain Death.\r\n") << "the Black Island's own first ruler";
 }
 
 struct FlagCase {

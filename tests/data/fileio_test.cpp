@@ -1,0 +1,177 @@
+// The one way the game writes a file: whole writes, whole appends, whole
+// replacements, bounded reads, and the rule for symbolic links.
+#include "shared/fileio.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "doorkit/doorkit.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using testsupport::ScratchDir;
+
+// The run-time error a file operation ended with: its number and text;
+// {0, ""} when it did not end.
+struct Ending {
+  int number = 0;
+  std::string where;
+};
+Ending EndingOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const doorkit::VisitEnded& e) {
+    return {e.errorNumber(), e.where()};
+  }
+  return {};
+}
+
+TEST(FileIo, AnAppendWritesTheHeadingOnlyIntoAnEmptyFile) {
+  ScratchDir dir;
+  const std::string path = dir / "news.txt";
+  AppendRecord(path, "one\r\n", "HEAD\r\n");
+  AppendRecord(path, "two\r\n", "HEAD\r\n");
+  EXPECT_EQ(dir.Read("news.txt"), "HEAD\r\none\r\ntwo\r\n");
+  dir.Write("empty.txt", "");
+  AppendRecord(dir / "empty.txt", "x", "H");
+  EXPECT_EQ(dir.Read("empty.txt"), "Hx");
+}
+
+TEST(FileIo, AReplacementKeepsThePermissionsAndLeavesNoTemporaryFile) {
+  ScratchDir dir;
+  dir.Write("BOARD.TXT", "old");
+  ::chmod((dir / "BOARD.TXT").c_str(), 0640);
+  ReplaceFile(dir / "BOARD.TXT", "new", {.syncDirectory = true});
+  EXPECT_EQ(dir.Read("BOARD.TXT"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "BOARD.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ReplaceFile(dir / "tesk.sh", "#!/bin/sh\n", {.executable = true});
+  ASSERT_EQ(::stat((dir / "tesk.sh").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BOARD.TXT", "tesk.sh"}));
+}
+
+TEST(FileIo, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "BOARD.TXT");   // rename(2) cannot put a file over it
+  Ending end = EndingOf([&] { ReplaceFile(dir / "BOARD.TXT", "new"); });
+  EXPECT_NE(end.number, 0);
+  EXPECT_NE(end.where.find("BOARD.TXT"), std::string::npos) << end.where;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "BOARD.TXT"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"BOARD.TXT"});
+}
+
+TEST(FileIo, AFullDiskIsAWriteErrorNamingTheFile) {
+  ScratchDir dir;
+  // /dev/full fails every write with ENOSPC.
+  int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(WriteAllTo(fd, "abc"), ENOSPC);
+  Ending end = EndingOf([&] { WriteAll(fd, "abc", "NEWS.TXT"); });
+  ::close(fd);
+  EXPECT_EQ(end.number, 101);
+  EXPECT_NE(end.where.find("NEWS.TXT"), std::string::npos) << end.where;
+}
+
+TEST(FileIo, AShortWriteGoesOnWhereItStopped) {
+  // A pipe takes at most its buffer at once; a writer that stops at the
+  // first short write loses the rest.
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  std::string big(300000, 'x');
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(p[0]);
+    ::_exit(WriteAllTo(p[1], big) == 0 ? 0 : 1);
+  }
+  ::close(p[1]);
+  size_t got = 0;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(p[0], buffer, sizeof buffer)) > 0;) got += static_cast<size_t>(n);
+  ::close(p[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(got, big.size());
+}
+
+TEST(FileIo, ABoundedReadRefusesAFileLongerThanItsBound) {
+  ScratchDir dir;
+  EXPECT_FALSE(ReadBounded(dir / "missing", 10).has_value());
+  dir.Write("names", std::string(10, 'A'));
+  EXPECT_EQ(ReadBounded(dir / "names", 10).value_or(""), std::string(10, 'A'));
+  dir.Write("names", std::string(11, 'A'));
+  Ending end = EndingOf([&] { (void)ReadBounded(dir / "names", 10); });
+  EXPECT_EQ(end.number, 100);
+  EXPECT_NE(end.where.find("longer than 10 bytes"), std::string::npos) << end.where;
+}
+
+// Every writer, and whether it may write through a link under the name.
+struct LinkCase {
+  const char* name;
+  bool toOutside;     // the link leads out of the game directory
+  bool expectWrite;   // the writer writes where the link leads
+};
+
+TEST(FileIo, ALinkIsWrittenThroughOnlyWhenItStaysInTheGameDirectory) {
+  for (const LinkCase& c : {LinkCase{"inside", false, true}, LinkCase{"outside", true, false}}) {
+    SCOPED_TRACE(c.name);
+    ScratchDir game, elsewhere;
+    const std::string target = c.toOutside ? elsewhere / "victim" : game / "real.txt";
+    const std::string link = game / "DOOR.LOG";
+    auto fresh = [&] {
+      std::filesystem::remove(link);
+      { std::ofstream(target) << "keep"; }
+      std::filesystem::create_symlink(target, link);
+    };
+    using Writer = std::function<void()>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"append", [&] { AppendRecord(link, "x"); }},
+        {"replace", [&] { ReplaceFile(link, "x"); }},
+        {"open", [&] {
+           int fd = OpenForWriting(link, O_WRONLY | O_TRUNC);
+           if (fd < 0) throw doorkit::VisitEnded::RuntimeError(errno == EACCES ? 5 : 0, "open " + link);
+           WriteAll(fd, "x", link);
+           ::close(fd);
+         }},
+    };
+    for (const auto& [what, write] : writers) {
+      SCOPED_TRACE(what);
+      fresh();
+      Ending end = EndingOf(write);
+      std::ifstream in(target);
+      std::string now((std::istreambuf_iterator<char>(in)), {});
+      if (c.expectWrite) {
+        EXPECT_EQ(end.number, 0) << end.where;
+        EXPECT_NE(now, "keep");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));   // the second name stays
+      } else {
+        EXPECT_EQ(end.number, 5) << end.where;
+        EXPECT_EQ(now, "keep");
+        EXPECT_NE(end.where.find("DOOR.LOG"), std::string::npos) << end.where;
+      }
+    }
+  }
+}
+
+TEST(FileIo, ADanglingLinkIsFollowedOnlyIntoTheGameDirectory) {
+  ScratchDir game, elsewhere;
+  std::filesystem::create_symlink("later.txt", game / "NEWS.TXT");
+  AppendRecord(game / "NEWS.TXT", "x");
+  EXPECT_EQ(game.Read("later.txt"), "x");
+  std::filesystem::create_symlink(elsewhere / "planted", game / "OTHER.TXT");
+  EXPECT_EQ(EndingOf([&] { AppendRecord(game / "OTHER.TXT", "x"); }).number, 5);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "planted"));
+}
+
+}  // namespace
