@@ -19,7 +19,7 @@ namespace {
 
 constexpr size_t kCheckValueLength = 80;
 
-constexpr std::array<KeywordNote, 36> kKeywordNotes{{
+constexpr std::array<KeywordNote, 41> kKeywordNotes{{
     {"SYSOPFIRST", "the sysop's first name: the default first name of the local log-on"},
     {"SYSOPLAST", "the sysop's last name: the default last name of the local log-on"},
     {"BBSNAME", "the board's name (read and kept; the game shows none)"},
@@ -56,6 +56,11 @@ constexpr std::array<KeywordNote, 36> kKeywordNotes{{
     {"LISTENMINUTES", "a front-door caller's minutes on one call", 1, 65535},
     {"IDLEMINUTES", "every caller's inactivity limit in minutes; 0 keeps 5", 0, 65535},
     {"LISTENPASSWORDS", "the file of front-door passwords (empty: a name only)"},
+    {"SSHPORT", "the front door's SSH port on LISTENADDRESS; 0 = chosen by the system; empty: no SSH"},
+    {"SSHHOSTKEY", "the SSH host key's file, made at the first start (a bare name: a file of the game directory)"},
+    {"WEBPORT", "the front door's web page and WebSocket port; 0 = chosen by the system; empty: no page"},
+    {"WEBADDRESS", "the numeric address the web page is served on (plain HTTP, for a reverse proxy)"},
+    {"WEBPROXY", "the reverse proxy's numeric address, whose X-Forwarded-For names a web caller"},
 }};
 
 char CheckUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
