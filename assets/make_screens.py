@@ -159,7 +159,7 @@ def title_screen():
     cv.put(15, 6, '\u2580' * 18, 6, 1)
     cv.put(15, 45, '\\\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580/', 6, 1)
 
-    menu = [('E', 'nter the island'), ('L', 'ist the explorers'), ('Q', 'uit back to the board')]
+    menu = [('E', 'nter the island'), ('L', 'ist the explorers'), ('Q', 'uit and leave the isles')]
     box_left, box_width = 24, 31
     cv.put(17, box_left, '\u2554' + '\u2550' * (box_width - 2) + '\u2557', 6)
     for i, (key, label) in enumerate(menu):

@@ -53,7 +53,7 @@ bool SettingsIsEditorKeyword(std::string_view keyword) {
 std::vector<const tesk::ControlKeyword*> SettingsRows() {
   std::vector<const tesk::ControlKeyword*> rows;
   for (const tesk::ControlKeyword& row : tesk::kControlKeywords)
-    if (!row.keyword.empty()) rows.push_back(&row);
+    rows.push_back(&row);
   return rows;
 }
 

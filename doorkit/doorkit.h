@@ -18,8 +18,9 @@
 //                    raw terminal mode, the ending signals
 //   door.cpp         Door: output, input, watches, status line
 //   names.cpp        ResolveFileName, OpenFileNamed, ReadFileNamed
-//   frontdoor.cpp    the front door: telnet callers without a board
-//   gatecall.cpp     its SSH and web doors: the gates and their hand-over
+//   frontdoor.cpp    the front door: telnet and RLogin callers without a board
+//   frontgate.cpp    the front door's limits, nodes and passwords, for every way in
+//   gatecall.cpp     its SSH and web doors: teskgate and its hand-over
 //   init.cpp         DoorInit, OpenLocalConsole
 //
 // Environment variables read by the kit are for tests only (a caller cannot
@@ -29,6 +30,8 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <map>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -223,11 +226,19 @@ class RawTerminal {
   std::unique_ptr<::termios> saved_;
 };
 
+// Output never blocks a visit for ever: a flush that has not gone out
+// within `stallMs` is a dropped carrier (0: a minute without a byte taken,
+// for a board's line).  A socket is written without waiting in the kernel;
+// a blocking pipe or terminal only as much as it says it takes.
+
 // Standard input and output (pipes, a pty, the sysop's terminal); a
 // terminal on `inFd` is put into raw mode until Close.
-std::unique_ptr<Line> OpenStdioLine(int inFd, int outFd);
+std::unique_ptr<Line> OpenStdioLine(int inFd, int outFd, int stallMs = 0);
 // A connected telnet socket; the offer goes out at once.
-std::unique_ptr<Line> OpenTelnetLine(int socketFd);
+std::unique_ptr<Line> OpenTelnetLine(int socketFd, int stallMs = 0);
+// A connected socket that carries 8-bit bytes as they are (an RLogin
+// caller): no telnet, only a CR LF or CR NUL read as one Enter.
+std::unique_ptr<Line> OpenPlainSocketLine(int socketFd, int stallMs = 0);
 // A serial device through termios, at `baud` when not 0; carrier from the
 // modem's DCD where the device reports it.  Nothing when it cannot be opened
 // (errno tells why).
@@ -347,14 +358,41 @@ class Door {
 // Returns the process status.
 using FrontDoorVisit = std::function<int(const std::function<std::unique_ptr<Door>()>& open)>;
 
+// What the front door hands to the game beside the visits: one line of the
+// door log (DOOR.LOG) for an event the visit itself cannot write (a wrong
+// password, a lock-out, the end of a visit killed by a signal).  May be
+// empty.
+struct FrontDoorLog {
+  int node = 0;
+  std::string caller;   // the name as the caller gave it, or empty
+  std::string event;
+  std::string detail;
+};
+struct FrontDoorHooks {
+  FrontDoorVisit visit;
+  std::function<void(const DoorSettings&, const FrontDoorLog&)> log;
+};
+
 // True when the command line asks for the front door (/T).
 bool WantsFrontDoor(int argc, char** argv);
 // The front door: reads the switches and the control file as DoorInit
-// does, listens on LISTENADDRESS and LISTENPORT, and runs `visit` for each
-// caller in a process of its own on the lowest free node up to
-// LISTENNODES.  Returns when an ending signal stops it: 0, or 1 when it
-// could not start (the reason on standard error).
-int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, const FrontDoorVisit& visit);
+// does, checks the front door's own settings (a refusal names the keyword),
+// listens on LISTENADDRESS and LISTENPORT (and RLOGINPORT where set), and
+// runs `hooks.visit` for each caller in a process of its own on the lowest
+// free node up to LISTENNODES.  SIGHUP reads the control file again for new
+// callers.  Returns when SIGTERM or SIGINT stops it: 0, or 1 when it could
+// not start (the reason on standard error).
+int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, const FrontDoorHooks& hooks);
+
+// The front door's settings checked before it listens: the errors that stop
+// it and the warnings it shows, each naming its keyword.  `controlText` is
+// the control file as read (for the values as written).  The password file
+// is not opened here.
+struct FrontSettingsCheck {
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+};
+FrontSettingsCheck CheckFrontDoorSettings(std::string_view controlText, const DoorSettings& settings);
 
 // A numeric IPv4 or IPv6 address with the port; nothing for anything else
 // (a host name is never looked up: the door listens where it is told).
@@ -363,20 +401,160 @@ struct ListenAddress {
   socklen_t length = 0;
 };
 std::optional<ListenAddress> ParseListenAddress(const std::string& text, uint16_t port);
+// True for 127.0.0.0/8 and ::1.
+bool IsLoopbackAddress(const std::string& text);
 // A caller's typed name: letters, digits, blanks and . - ' _, at least one
 // letter or digit.
 bool IsCallerName(std::string_view typed);
+// A typed name as the game's first and last name, or why it is refused:
+// each part at most 20 characters (what a record holds), so that the game
+// never reads a name as another one.  Empty when taken.
+std::string TakeCallerName(std::string_view typed, std::string& first, std::string& last);
 // The DOOR32.SYS a front-door caller's visit reads: comm type 2 on
-// `socketFd`, ANSI, the minutes left and the node.
-std::string FrontDoorDropFile(int node, int minutes, int socketFd, const std::string& name);
+// `socketFd`, ANSI or not, the minutes left and the node.
+std::string FrontDoorDropFile(int node, int minutes, int socketFd, const std::string& name, bool ansi = true);
 
-// The password file of LISTENPASSWORDS: one line per caller, the upper-case
-// "FIRST LAST", a tab, and the password's salted yescrypt hash; never the
-// password itself.
+// RLogin (RFC 1282) as a board's door server sees it: the handshake's four
+// strings (client user, server user, terminal type/speed), and the name
+// the caller plays under.
+struct RloginHandshake {
+  std::string clientUser, serverUser, terminal;
+};
+// Takes bytes of the handshake: true once it is complete (what follows it
+// stays in `wire`), false while more is needed; `error` is set for a
+// handshake that is broken (no leading NUL, a string too long).
+bool ReadRloginHandshake(std::string& wire, RloginHandshake& out, std::string& error);
+// The board's user name as the caller's game name: the server user name
+// (the client user name when that is empty); "[TAG]name" keeps its tag in
+// front of the first name, so that two boards' callers of one name are two
+// players.  Empty when taken; otherwise why it is refused.
+std::string RloginCallerName(const RloginHandshake& h, std::string& first, std::string& last);
+// True when the terminal type asks for no ANSI ("dumb").
+bool RloginWantsAnsi(const RloginHandshake& h);
+// True when `address` is one of the blank-separated numeric addresses.
+bool AddressListed(const std::string& list, const std::string& address);
+
+// ---------------------------------------------------------------- frontgate.cpp
+
+// How long one flush to a front-door caller may wait before he is taken
+// for gone (a board's socket or pipe is given a minute).
+inline constexpr int kFrontWriteStallMs = 10000;
+
+int64_t FrontNowMs();   // a steady clock in milliseconds
+
+// The front door's limits, one set for every way in, from the control file.
+struct FrontLimits {
+  int64_t logonMs = 60000;       // LISTENLOGONSECONDS: connection to the end of the questions
+  int perAddress = 2;            // LISTENPERADDRESS: calls open at once from one address; 0 none
+  int perMinute = 10;            // LISTENPERMINUTE: new calls in a minute from one address; 0 none
+  int64_t failDelayMs = 1000;    // LISTENFAILDELAY: the first delay after a wrong password
+  int lockFailures = 10;         // LISTENLOCKFAILURES: wrong passwords that lock the address out; 0 never
+  int64_t lockMs = 15 * 60000;   // LISTENLOCKMINUTES: how long it is locked out, and failures count
+  int nodes = 4;                 // LISTENNODES
+};
+FrontLimits FrontLimitsFrom(const DoorSettings& settings);
+
+// Why a call is turned away before it takes a node, and the one line the
+// caller is told for it.
+enum class FrontRefusal { None, Busy, PerAddress, PerMinute, LockedOut };
+std::string FrontRefusalLine(FrontRefusal why, const FrontLimits& limits);
+
+// The wait before a password is checked, after `failures` wrong ones from
+// the caller's address: none before the first failure, then
+// LISTENFAILDELAY, doubled with each further failure, at most 30 seconds.
+int64_t FrontFailureDelayMs(const FrontLimits& limits, int failures);
+
+// In the listener: for each address, its calls open now, its calls of the
+// last minute, its wrong passwords (they count until LISTENLOCKMINUTES have
+// passed without one) and its lock-out.  At most 4096 addresses are kept;
+// one with nothing to remember is forgotten first.  A trusted call (a
+// board's RLogin: every caller of a board comes from its one address) is
+// not held to the per-address limits.
+class FrontGate {
+ public:
+  explicit FrontGate(FrontLimits limits);
+  void SetLimits(const FrontLimits& limits);
+  const FrontLimits& limits() const { return limits_; }
+  // A new call: refused, or counted as open until Left.
+  FrontRefusal Admit(const std::string& address, int64_t nowMs, bool trusted = false);
+  void Left(const std::string& address);
+  // A wrong password from `address`; true when it locks the address out.
+  bool Failed(const std::string& address, int64_t nowMs);
+  int Failures(const std::string& address, int64_t nowMs);
+
+ private:
+  struct Address {
+    int open = 0;
+    std::deque<int64_t> calls;   // the starts of the last minute
+    int failures = 0;
+    int64_t lastFailureMs = 0;
+    int64_t lockedUntilMs = 0;
+    int64_t seenMs = 0;
+  };
+  Address& At(const std::string& address, int64_t nowMs);
+  void Prune(int64_t nowMs);
+  FrontLimits limits_;
+  std::map<std::string, Address> addresses_;
+};
+
+// The node lock files, "FRONTn.LCK" in the game directory: a node is taken
+// while a process holds its flock.  The listener takes the lowest free one
+// (skipping `ownBusy[n]`, its own visits), forks the visit, which keeps the
+// lock for as long as it runs, and closes its own copy; a listener started
+// again after a crash finds the nodes of visits still playing locked.  The
+// files stay empty: nothing is written per call.
+struct FrontNodeLock {
+  int node = 0;   // 0: none free
+  int fd = -1;
+};
+std::string FrontNodeLockName(int node);
+FrontNodeLock TakeFrontNode(const std::string& directory, int nodes, const std::vector<bool>& ownBusy);
+
+// A line over `inner` that ends the call (CarrierLost, `expired` set) once
+// `deadlineMs` (FrontNowMs's clock) has passed: the log-on limit, which
+// holds whatever the caller sends, drips or does not send.
+std::unique_ptr<Line> WithLogOnDeadline(Line& inner, int64_t deadlineMs, bool& expired);
+
+// The password file of LISTENPASSWORDS: one line per caller, his name as
+// the roster's key ("FIRST LAST", tesk::PlayerNameKey), a tab, and the
+// password's salted yescrypt hash; never the password itself.  A line is
+// found by the same key the game finds the record by.
 std::string HashPassword(std::string_view password);   // empty when the system cannot hash
 bool CheckPassword(std::string_view password, const std::string& hash);
 std::optional<std::string> FindPasswordHash(std::string_view fileText, const std::string& first,
                                             const std::string& last);
+std::string PasswordFileLine(const std::string& first, const std::string& last, const std::string& hash);
+// The file's path (a bare name is in the game directory), or empty.
+std::string FrontPasswordPath(const DoorSettings& settings);
+// The file, created with mode 600 and locked for one look-up or addition.
+class FrontPasswordFile {
+ public:
+  explicit FrontPasswordFile(const std::string& path);
+  ~FrontPasswordFile();
+  FrontPasswordFile(const FrontPasswordFile&) = delete;
+  FrontPasswordFile& operator=(const FrontPasswordFile&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  std::string Text() const;
+  bool Append(const std::string& line);
+
+ private:
+  int fd_ = -1;
+};
+
+// The questions of a log-on, for any door whose caller types his name
+// (telnet now, others later): the name, then with LISTENPASSWORDS his
+// password (or a new one), slowed after wrong ones.  `failed` is told of
+// each wrong password (the door log, the listener's count) and gives the
+// failures the address has now.  False sends the caller away.
+struct FrontLogOn {
+  const DoorSettings* settings = nullptr;
+  FrontLimits limits;
+  std::string address;                          // the caller's, for the log
+  int failures = 0;                             // the address's wrong passwords before this call
+  std::function<void(const std::string& first, const std::string& last)> failed;
+};
+bool FrontAskName(Door& door, std::string& first, std::string& last);
+bool FrontCheckPassword(Door& door, FrontLogOn& logOn, const std::string& first, const std::string& last);
 
 // ---------------------------------------------------------------- gatecall.cpp
 
@@ -420,8 +598,9 @@ constexpr int kExitSerialDevice = 43;
 // after writing their message to the local screen.
 std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& controlFileName);
 // DoorInit's first half: the switches and the control file (and /L), with
-// the same messages and endings.
-DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlFileName);
+// the same messages and endings; `controlText` receives the file as read.
+DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlFileName,
+                              std::string* controlText = nullptr);
 // DoorInit's second half: the caller from a drop file's bytes (`found`
 // names it in messages), then the line the drop file says.
 std::unique_ptr<Door> OpenDropFileDoor(DoorSettings settings, const std::string& found, const std::string& bytes);

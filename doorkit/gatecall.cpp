@@ -202,21 +202,13 @@ bool StartGates(const DoorSettings& settings, int logonSeconds, std::vector<Gate
       {"web", "WEBPORT", settings.webPort,
        {"web", settings.webAddress, settings.webPort, settings.webProxy, settings.bbsName, logon}},
   };
+  // The ports and addresses were checked with the front door's settings
+  // (CheckFrontDoorSettings); a value that slipped past stops here all the same.
   for (const GateAsked& door : doors) {
-    if (door.port.empty()) continue;
-    if (!GatePort(door.port)) {
-      error = std::string(door.keyword) + " \"" + door.port +
-              "\" is not a port number (1-65535, or 0 for one the system picks)";
+    if (!door.port.empty() && !GatePort(door.port)) {
+      error = std::string(door.keyword) + " \"" + door.port + "\" is not a port number";
       return false;
     }
-  }
-  if (!settings.webPort.empty() && !ParseListenAddress(settings.webAddress, 0)) {
-    error = "WEBADDRESS \"" + settings.webAddress + "\" is not a numeric IPv4 or IPv6 address";
-    return false;
-  }
-  if (!settings.webProxy.empty() && !ParseListenAddress(settings.webProxy, 0)) {
-    error = "WEBPROXY \"" + settings.webProxy + "\" is not a numeric IPv4 or IPv6 address";
-    return false;
   }
   for (const GateAsked& door : doors) {
     if (door.port.empty()) continue;

@@ -145,7 +145,7 @@ void InitLocalLogOn(Door& door) {
 
 }  // namespace
 
-DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlFileName) {
+DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlFileName, std::string* controlText) {
   InitStandardDescriptors();
   WatchEndSignals();
   DoorSettings settings;
@@ -177,6 +177,7 @@ DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlF
     throw VisitEnded(0).withProcessStatus(1);
   }
   if (settings.forceLocal) settings.dropType = DropType::Local;
+  if (controlText) *controlText = std::move(text);
   return settings;
 }
 
@@ -249,7 +250,11 @@ std::unique_ptr<Door> OpenDropFileDoor(DoorSettings settings, const std::string&
       throw VisitEnded(kExitSerialDevice);
     }
   } else if (caller.commType == 2 && IsOpenSocket(caller.socketHandle)) {
-    line = OpenTelnetLine(static_cast<int>(caller.socketHandle));
+    // A front-door caller who stops reading is given up sooner than a
+    // board's: the front door faces the open internet.
+    const int stall = settings.listen ? kFrontWriteStallMs : 0;
+    const int fd = static_cast<int>(caller.socketHandle);
+    line = settings.plainSocket ? OpenPlainSocketLine(fd, stall) : OpenTelnetLine(fd, stall);
   }
   if (line && settings.sysopMirror) {
     // A line of its own, and the sysop asked to watch: standard output

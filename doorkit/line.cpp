@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -51,18 +52,76 @@ int64_t LineNowMs() {
 }
 
 // How long a write may stall before we give the caller up: a line that
-// takes nothing for this long has gone, whatever its carrier says.
+// takes nothing for this long has gone, whatever its carrier says.  On a
+// board's line (a modem at 300 baud takes a minute for a screen) it is the
+// time since the last byte went; where the opener gives its own limit (the
+// front door's callers) the whole flush counts, so that a caller who reads
+// a byte now and then cannot stretch one screen past his limits.
 constexpr int kLineWriteStallMs = 60000;
 
-// Writes all of `bytes`, waiting when the descriptor is full.  False on an
-// error or a stall.
-bool LineWriteAll(int fd, std::string_view bytes, bool socket) {
+// The most one write to a blocking pipe or terminal is given after poll
+// said it has room: PIPE_BUF for a pipe (which then takes it whole), less
+// for a terminal, whose poll promises room for a few hundred bytes.
+constexpr size_t kLinePipeChunk = 4096;
+constexpr size_t kLineTerminalChunk = 256;
+
+// Where a line's output goes, looked at once when the line opens.  A
+// socket is written with MSG_DONTWAIT, so a caller who stops reading never
+// holds the visit in the kernel (the flag is per call: a board's socket
+// keeps its own mode).  A blocking pipe or terminal (the board's, whose
+// mode it shares with the board and is not ours to change) is written only
+// as much as poll says it takes.
+struct LineOutput {
+  int fd = -1;
+  bool socket = false;
+  bool blocking = false;
+  size_t chunk = 0;
+  int stallMs = kLineWriteStallMs;
+  bool wholeFlush = false;   // the limit is for the whole flush, not since the last byte
+};
+
+LineOutput LineOutputFor(int fd, bool socket, int stallMs) {
+  LineOutput out;
+  out.fd = fd;
+  out.socket = socket;
+  out.stallMs = stallMs > 0 ? stallMs : kLineWriteStallMs;
+  out.wholeFlush = stallMs > 0;
+  const int flags = socket ? 0 : ::fcntl(fd, F_GETFL);
+  out.blocking = !socket && flags >= 0 && !(flags & O_NONBLOCK);
+  out.chunk = out.blocking ? (::isatty(fd) ? kLineTerminalChunk : kLinePipeChunk) : SIZE_MAX;
+  return out;
+}
+
+// Writes all of `bytes`, waiting when the descriptor is full, never longer
+// than the output's stall limit.  False on an error, a stall, or an ending
+// signal.
+bool LineWriteAll(const LineOutput& o, std::string_view bytes) {
+  const int fd = o.fd;
+  const bool socket = o.socket, blocking = o.blocking;
+  const size_t chunk = o.chunk;
+  int64_t deadline = LineNowMs() + o.stallMs;
   size_t done = 0;
+  bool wait = blocking;   // a blocking descriptor is asked for room first
   while (done < bytes.size()) {
-    ssize_t n = socket ? ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                       : ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wait) {
+      const int64_t left = deadline - LineNowMs();
+      if (left <= 0) return false;
+      pollfd p{fd, POLLOUT, 0};
+      int r = ::poll(&p, 1, static_cast<int>(left));
+      if (r < 0 && errno == EINTR) {
+        if (gLineEndSignal) return false;
+        continue;
+      }
+      if (r <= 0 || (p.revents & (POLLERR | POLLNVAL))) return false;
+      if (!(p.revents & POLLOUT)) return false;   // hung up
+      wait = blocking;
+    }
+    const size_t want = std::min(chunk, bytes.size() - done);
+    ssize_t n = socket ? ::send(fd, bytes.data() + done, want, MSG_NOSIGNAL | MSG_DONTWAIT)
+                       : ::write(fd, bytes.data() + done, want);
     if (n > 0) {
       done += static_cast<size_t>(n);
+      if (!o.wholeFlush) deadline = LineNowMs() + o.stallMs;
       continue;
     }
     // A hang-up while a write waits on a full line ends the wait too.
@@ -71,13 +130,7 @@ bool LineWriteAll(int fd, std::string_view bytes, bool socket) {
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      int r = ::poll(&p, 1, kLineWriteStallMs);
-      if (r < 0 && errno == EINTR) {
-        if (gLineEndSignal) return false;
-        continue;
-      }
-      if (r <= 0 || (p.revents & (POLLERR | POLLNVAL))) return false;
+      wait = true;
       continue;
     }
     return false;
@@ -112,8 +165,9 @@ int LineWaitInput(int fd, int timeoutMs) {
 // A line over file descriptors: stdio and serial.
 class FdLine : public Line {
  public:
-  FdLine(int inFd, int outFd, bool ownsFd, bool checkDcd)
-      : in_(inFd), out_(outFd), owns_(ownsFd), checkDcd_(checkDcd) {
+  FdLine(int inFd, int outFd, bool ownsFd, bool checkDcd, int stallMs = 0)
+      : in_(inFd), out_(outFd), owns_(ownsFd), checkDcd_(checkDcd),
+        output_(LineOutputFor(outFd, false, stallMs)) {
     raw_ = std::make_unique<RawTerminal>(inFd);
   }
   ~FdLine() override { Close(); }
@@ -123,7 +177,7 @@ class FdLine : public Line {
     if (pending_.empty()) return;
     std::string out;
     out.swap(pending_);
-    if (!LineWriteAll(out_, out, false)) throw CarrierLost();
+    if (!LineWriteAll(output_, out)) throw CarrierLost();
   }
   int ReadByte(int timeoutMs) override {
     if (pos_ < buffer_.size()) return static_cast<unsigned char>(buffer_[pos_++]);
@@ -175,24 +229,29 @@ class FdLine : public Line {
   int in_, out_;
   bool owns_;
   bool checkDcd_;
+  LineOutput output_;
   std::unique_ptr<RawTerminal> raw_;
   std::string pending_;
   std::string buffer_;
   size_t pos_ = 0;
 };
 
+// A caller's socket: telnet, or a plain 8-bit stream (an RLogin caller,
+// whose board's client passes every byte through), where only a CR LF or
+// CR NUL is made one Enter.
 class TelnetLine : public Line {
  public:
-  explicit TelnetLine(int fd) : fd_(fd) {
+  TelnetLine(int fd, bool plain, int stallMs) : fd_(fd), plain_(plain), output_(LineOutputFor(fd, true, stallMs)) {
+    if (plain_) return;
     std::string offer = TelnetOffer(state_);
-    LineWriteAll(fd_, offer, true);   // a failure shows at the first real write
+    LineWriteAll(output_, offer);   // a failure shows at the first real write
   }
   void Write(std::string_view bytes) override { pending_.append(bytes); }
   void Flush() override {
     if (pending_.empty()) return;
-    std::string out = TelnetEscape(pending_);
+    std::string out = plain_ ? std::move(pending_) : TelnetEscape(pending_);
     pending_.clear();
-    if (!LineWriteAll(fd_, out, true)) throw CarrierLost();
+    if (!LineWriteAll(output_, out)) throw CarrierLost();
   }
   int ReadByte(int timeoutMs) override {
     int64_t deadline = timeoutMs < 0 ? -1 : LineNowMs() + timeoutMs;
@@ -207,7 +266,7 @@ class TelnetLine : public Line {
       if (w < 0) return -1;
       if (w == 0) return -1;
       char buf[512];
-      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
       if (n == 0) throw CarrierLost();
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
@@ -216,8 +275,20 @@ class TelnetLine : public Line {
       data_.erase(0, pos_);
       pos_ = 0;
       std::string replies;
-      TelnetDecode(state_, std::string_view(buf, static_cast<size_t>(n)), data_, replies);
-      if (!replies.empty() && !LineWriteAll(fd_, replies, true)) throw CarrierLost();
+      if (plain_) {
+        for (ssize_t i = 0; i < n; ++i) {
+          const char c = buf[i];
+          if (afterCr_ && (c == '\n' || c == '\0')) {
+            afterCr_ = false;
+            continue;
+          }
+          afterCr_ = c == '\r';
+          data_.push_back(c);
+        }
+      } else {
+        TelnetDecode(state_, std::string_view(buf, static_cast<size_t>(n)), data_, replies);
+      }
+      if (!replies.empty() && !LineWriteAll(output_, replies)) throw CarrierLost();
       if (pos_ >= data_.size() && deadline >= 0 && LineNowMs() >= deadline) return -1;
     }
   }
@@ -226,6 +297,9 @@ class TelnetLine : public Line {
 
  private:
   int fd_;
+  bool plain_;
+  bool afterCr_ = false;
+  LineOutput output_;
   TelnetState state_;
   std::string pending_;
   std::string data_;
@@ -280,11 +354,17 @@ void RawTerminal::Restore() {
   active_ = false;
 }
 
-std::unique_ptr<Line> OpenStdioLine(int inFd, int outFd) {
-  return std::make_unique<FdLine>(inFd, outFd, false, false);
+std::unique_ptr<Line> OpenStdioLine(int inFd, int outFd, int stallMs) {
+  return std::make_unique<FdLine>(inFd, outFd, false, false, stallMs);
 }
 
-std::unique_ptr<Line> OpenTelnetLine(int socketFd) { return std::make_unique<TelnetLine>(socketFd); }
+std::unique_ptr<Line> OpenTelnetLine(int socketFd, int stallMs) {
+  return std::make_unique<TelnetLine>(socketFd, false, stallMs);
+}
+
+std::unique_ptr<Line> OpenPlainSocketLine(int socketFd, int stallMs) {
+  return std::make_unique<TelnetLine>(socketFd, true, stallMs);
+}
 
 std::unique_ptr<Line> OpenSerialLine(const std::string& device, uint32_t baud) {
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

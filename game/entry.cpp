@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/doorlog.h"
 #include "game/game.h"
 #include "shared/version.h"
 
@@ -44,12 +45,21 @@ int RunGame(int argc, char** argv) {
   if (int status = 0; EntryAnswered(argc, argv, status)) return status;
   // /T: the front door, each caller's visit run below in its own process.
   if (doorkit::WantsFrontDoor(argc, argv)) {
-    return doorkit::RunFrontDoor(argc, argv, "thetesk.ctl", [](const auto& open) {
+    doorkit::FrontDoorHooks hooks;
+    hooks.visit = [](const auto& open) {
       GameRun run;
       run.open = open;
       run.waitAfterScreenLine = std::getenv("TESK_FAST_EXIT") == nullptr;
       return RunGameWith(run);
-    });
+    };
+    // The front door's own lines of the door log: wrong passwords, lock-outs,
+    // the end of a visit killed by a signal.
+    hooks.log = [](const tesk::DoorSettings& settings, const doorkit::FrontDoorLog& line) {
+      if (!settings.doorLog) return;
+      DoorLogEntry entry{line.node, line.caller, line.event, line.detail};
+      (void)AppendDoorLog(".", DoorLogLine(DoorLogStamp(), entry), uint64_t{settings.doorLogKilobytes} * 1024);
+    };
+    return doorkit::RunFrontDoor(argc, argv, "thetesk.ctl", hooks);
   }
   GameRun run;
   run.open = [argc, argv] { return doorkit::DoorInit(argc, argv, "thetesk.ctl"); };

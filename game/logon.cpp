@@ -59,14 +59,12 @@ void LogonCap(PlayerRoster& r, int slot, Stat field, int cap) {
 
 void FindCaller(Visit& v, const std::string& first, const std::string& last) {
   v.count = CountPlayers(v.roster);
-  std::string firstKey = UpperText(TrimRight(first.substr(0, 20)));
-  std::string lastKey = UpperText(TrimRight(last.substr(0, 20)));
+  // The roster's one name key (IsPlayer), which the front door's passwords
+  // are kept by as well: no spelling of a name reaches a record past its
+  // password.  Of two records with one name the last is the caller's.
   int found = 0;
-  for (int slot = 1; slot <= v.count; ++slot) {
-    if (UpperText(TrimRight(GetName(v.roster, slot, NameField::FirstName))) == firstKey &&
-        UpperText(TrimRight(GetName(v.roster, slot, NameField::LastName))) == lastKey)
-      found = slot;
-  }
+  for (int slot = 1; slot <= v.count; ++slot)
+    if (IsPlayer(SlotOf(v.roster, slot), first, last)) found = slot;
   if (found != 0) {
     v.slot = found;
     return;

@@ -7,13 +7,14 @@
 #          and npm, which brings the web page's xterm.js into the build
 #   test:  also GoogleTest, libvterm for the end-to-end screen, clang's
 #          libFuzzer, the telnet and OpenSSH clients the front-door
-#          scenarios call, and Chromium for the web page's
+#          scenarios call, Chromium for the web page's, and
+#          systemd-analyze for the front door's unit
 set -euo pipefail
 want=(cmake g++ make pkg-config libssh-dev libwebsockets-dev)
 # Node.js may come from elsewhere than Debian, with its own npm: any npm will do.
 command -v npm >/dev/null || want+=(npm)
 if [ "${1:-build}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux
+  want+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev faketime telnet socat strace util-linux systemd
          openssh-client chromium)
 fi
 missing=()

@@ -19,7 +19,7 @@ namespace {
 
 constexpr size_t kCheckValueLength = 80;
 
-constexpr std::array<KeywordNote, 41> kKeywordNotes{{
+constexpr KeywordNote kKeywordNotes[] = {
     {"SYSOPFIRST", "the sysop's first name: the default first name of the local log-on"},
     {"SYSOPLAST", "the sysop's last name: the default last name of the local log-on"},
     {"BBSNAME", "the board's name (read and kept; the game shows none)"},
@@ -56,12 +56,22 @@ constexpr std::array<KeywordNote, 41> kKeywordNotes{{
     {"LISTENMINUTES", "a front-door caller's minutes on one call", 1, 65535},
     {"IDLEMINUTES", "every caller's inactivity limit in minutes; 0 keeps 5", 0, 65535},
     {"LISTENPASSWORDS", "the file of front-door passwords (empty: a name only)"},
+    {"LISTENOPEN", "YES lets the front door listen beyond loopback without passwords, knowingly"},
+    {"LISTENLOGONSECONDS", "seconds from a call to the end of its name and password questions", 1, 65535},
+    {"LISTENPERADDRESS", "front-door calls at once from one address; 0 = any", 0, 255},
+    {"LISTENPERMINUTE", "new front-door calls a minute from one address; 0 = any", 0, 255},
+    {"LISTENFAILDELAY", "seconds before the answer after a wrong password, doubled each time (to 30)", 0, 65535},
+    {"LISTENLOCKFAILURES", "wrong passwords from one address before it is locked out; 0 = never", 0, 255},
+    {"LISTENLOCKMINUTES", "minutes an address stays locked out, and failures count", 1, 65535},
+    {"RLOGINPORT", "the TCP port boards call by RLogin; 0 = off, ANY = chosen by the system", 0, 65535},
+    {"RLOGINADDRESS", "the address RLogin listens on (empty: LISTENADDRESS)"},
+    {"RLOGINFROM", "the numeric addresses of the boards trusted to call by RLogin"},
     {"SSHPORT", "the front door's SSH port on LISTENADDRESS; 0 = chosen by the system; empty: no SSH"},
     {"SSHHOSTKEY", "the SSH host key's file, made at the first start (a bare name: a file of the game directory)"},
     {"WEBPORT", "the front door's web page and WebSocket port; 0 = chosen by the system; empty: no page"},
     {"WEBADDRESS", "the numeric address the web page is served on (plain HTTP, for a reverse proxy)"},
     {"WEBPROXY", "the reverse proxy's numeric address, whose X-Forwarded-For names a web caller"},
-}};
+};
 
 char CheckUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

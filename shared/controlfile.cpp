@@ -158,8 +158,8 @@ ReadResult ControlApply(const ControlKeyword& row, const ControlLine& line, Door
     }
     case KeywordType::OnOff: {
       bool& flag = settings.*std::get<bool DoorSettings::*>(row.field);
-      if (line.second == "ON") flag = true;
-      else if (line.second == "OFF") flag = false;
+      if (line.second == "ON" || line.second == "YES") flag = true;
+      else if (line.second == "OFF" || line.second == "NO") flag = false;
       else return kInvalidParameter;
       return {};
     }

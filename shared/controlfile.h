@@ -88,6 +88,22 @@ struct DoorSettings {
   uint16_t listenMinutes = 60;                // LISTENMINUTES
   uint16_t idleMinutes = 5;                   // IDLEMINUTES: every caller's inactivity limit
   std::string listenPasswords;                // LISTENPASSWORDS
+  bool listenOpen = false;                    // LISTENOPEN: no passwords on a non-loopback address, knowingly
+  uint16_t listenLogonSeconds = 60;           // LISTENLOGONSECONDS: connection to the end of the questions
+  uint8_t listenPerAddress = 2;               // LISTENPERADDRESS: calls at once from one address (0: any)
+  uint8_t listenPerMinute = 10;               // LISTENPERMINUTE: new calls a minute from one address (0: any)
+  uint16_t listenFailDelay = 1;               // LISTENFAILDELAY: seconds, doubled with each wrong password
+  uint8_t listenLockFailures = 10;            // LISTENLOCKFAILURES: wrong passwords before the lock-out (0: never)
+  uint16_t listenLockMinutes = 15;            // LISTENLOCKMINUTES: how long, and how long failures count
+  // RLogin for boards: the port (0: off), the address (empty: LISTENADDRESS)
+  // and the boards' numeric addresses, blank-separated.
+  uint16_t rloginPort = 0;                    // RLOGINPORT
+  bool rloginAnyPort = false;                 // RLOGINPORT ANY: a free port the system picks (the front door reads it)
+  std::string rloginAddress;                  // RLOGINADDRESS
+  std::string rloginFrom = "127.0.0.1 ::1";   // RLOGINFROM
+  // Set by the front door for an RLogin caller's visit, never by the file:
+  // the socket carries 8-bit bytes without telnet.
+  bool plainSocket = false;
   // The front door's SSH and browser doors, each off until its port is
   // set (a number; 0 lets the system pick one).  SSH listens on
   // LISTENADDRESS with the host key of SSHHOSTKEY; the web page on
@@ -114,7 +130,7 @@ enum class KeywordType {
   Text,      // the rest of the line, blanks around it removed, case kept, cut to 80
   Path,      // the same, but whole: a device path can be longer than 80
   DropType,  // the second word, a BBSTYPE word; any other word is refused
-  OnOff,     // the second word, ON or OFF; any other word is refused
+  OnOff,     // the second word, ON or OFF (YES and NO too); any other word is refused
   Number,    // the second word as a decimal number; missing or bad reads 0,
              // too large the most the setting holds
   Port,      // PORTn: the second word hexadecimal, the third decimal
@@ -147,7 +163,7 @@ struct ControlKeyword {
 // the rest.  SERIALDEVICE, UTF8LINE and MIRROR are our own, for modern
 // systems; CELLARPASS is the game's own setting (the cellar's password);
 // the door log, the bulletins and the front door follow.
-inline constexpr std::array<ControlKeyword, 42> kControlKeywords{{
+inline constexpr ControlKeyword kControlKeywords[] = {
     {"SYSOPFIRST", KeywordType::Text, &DoorSettings::sysopFirst, "The"},
     {"SYSOPLAST", KeywordType::Text, &DoorSettings::sysopLast, "Sysop"},
     {"BBSNAME", KeywordType::Text, &DoorSettings::bbsName, "Gullwrack BBS"},
@@ -184,12 +200,22 @@ inline constexpr std::array<ControlKeyword, 42> kControlKeywords{{
     {"LISTENMINUTES", KeywordType::Number, &DoorSettings::listenMinutes, "60"},
     {"IDLEMINUTES", KeywordType::Number, &DoorSettings::idleMinutes, "5"},
     {"LISTENPASSWORDS", KeywordType::Path, &DoorSettings::listenPasswords, ""},
+    {"LISTENOPEN", KeywordType::OnOff, &DoorSettings::listenOpen, "NO"},
+    {"LISTENLOGONSECONDS", KeywordType::Number, &DoorSettings::listenLogonSeconds, "60"},
+    {"LISTENPERADDRESS", KeywordType::Number, &DoorSettings::listenPerAddress, "2"},
+    {"LISTENPERMINUTE", KeywordType::Number, &DoorSettings::listenPerMinute, "10"},
+    {"LISTENFAILDELAY", KeywordType::Number, &DoorSettings::listenFailDelay, "1"},
+    {"LISTENLOCKFAILURES", KeywordType::Number, &DoorSettings::listenLockFailures, "10"},
+    {"LISTENLOCKMINUTES", KeywordType::Number, &DoorSettings::listenLockMinutes, "15"},
+    {"RLOGINPORT", KeywordType::Number, &DoorSettings::rloginPort, "0"},
+    {"RLOGINADDRESS", KeywordType::Text, &DoorSettings::rloginAddress, ""},
+    {"RLOGINFROM", KeywordType::Text, &DoorSettings::rloginFrom, "127.0.0.1 ::1"},
     {"SSHPORT", KeywordType::Text, &DoorSettings::sshPort, ""},
     {"SSHHOSTKEY", KeywordType::Path, &DoorSettings::sshHostKey, "SSHHOST.KEY"},
     {"WEBPORT", KeywordType::Text, &DoorSettings::webPort, ""},
     {"WEBADDRESS", KeywordType::Text, &DoorSettings::webAddress, "127.0.0.1"},
     {"WEBPROXY", KeywordType::Text, &DoorSettings::webProxy, ""},
-}};
+};
 
 // ---------------------------------------------------------------- controlfile.cpp
 

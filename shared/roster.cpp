@@ -8,6 +8,8 @@
 // and purse sums stop at the ends of 32 bits.
 #include "shared/roster.h"
 
+#include "shared/handles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -35,28 +37,6 @@ int32_t RosterGet32(const uint8_t* p) {
   uint32_t u = 0;
   for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
   return static_cast<int32_t>(u);
-}
-
-// Trailing blanks carry no meaning in a name key.
-std::string_view RosterTrimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-// Letters compare without regard to case, as the C locale the door runs in
-// folds them: a to z only, CP437's accented letters as they are.  Folded
-// here rather than through toupper, whose call per character was most of
-// the time a save's merge holds the roster lock.
-char RosterUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool RosterSameText(std::string_view a, std::string_view b) {
-  a = RosterTrimmed(a);
-  b = RosterTrimmed(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && RosterUpper(a[i]) != RosterUpper(b[i])) return false;
-  }
-  return true;
 }
 
 std::string RosterCut(std::string_view text) {
@@ -219,8 +199,10 @@ int FreeSlotForNewPlayer(const PlayerRoster& roster) {
 }
 
 bool IsPlayer(const PlayerSlot& s, std::string_view firstName, std::string_view lastName) {
-  return RosterSameText(s.names[static_cast<size_t>(NameField::FirstName)], firstName) &&
-         RosterSameText(s.names[static_cast<size_t>(NameField::LastName)], lastName);
+  // The one key of shared/handles.h: the front door's password file finds
+  // a caller's line by the same.
+  return tesk::SameNameKey(s.names[static_cast<size_t>(NameField::FirstName)], firstName) &&
+         tesk::SameNameKey(s.names[static_cast<size_t>(NameField::LastName)], lastName);
 }
 
 bool SamePlayer(const PlayerSlot& a, const PlayerSlot& b) {

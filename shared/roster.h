@@ -313,8 +313,9 @@ const PlayerSlot& SlotOf(const PlayerRoster& roster, int slot);
 // The slot a new player takes (count + 1), or 0 when the game is full.
 [[nodiscard]] int FreeSlotForNewPlayer(const PlayerRoster& roster);
 
-// The key that finds a player: FirstName and LastName compared without
-// regard to case and trailing blanks.
+// The key that finds a player: FirstName and LastName, each cut to 20
+// characters, compared without regard to case and trailing blanks
+// (tesk::SameNameKey, which the front door's password file uses too).
 [[nodiscard]] bool SamePlayer(const PlayerSlot& a, const PlayerSlot& b);
 [[nodiscard]] bool IsPlayer(const PlayerSlot& s, std::string_view firstName, std::string_view lastName);
 // The slot 1..count of that player, or 0.

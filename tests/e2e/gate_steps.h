@@ -74,13 +74,15 @@ inline Session Telnet(const std::string& port) {
 // Debian's OpenSSH client on a terminal of its own, as a caller types it:
 // no configuration of the machine's, the host keys it knows in
 // `knownHosts` (learnt at the first call, or `strict`: only those) under
-// one name whatever the port the system gave the door, never a question.  `before` runs in the caller's shell first (stty, say).
+// one name whatever the port the system gave the door, never a question.
+// `before` runs in the caller's shell first (stty, say); `from` is the
+// loopback address the caller calls from.
 inline Session Ssh(const std::string& port, const std::string& knownHosts, bool strict = false,
-                   const std::string& before = "") {
+                   const std::string& before = "", const std::string& from = "127.0.0.1") {
   const std::string command = "ssh -F /dev/null -tt -p " + port +
                               " -o BatchMode=yes -o LogLevel=ERROR -o HostKeyAlias=gullwrack-test -o UserKnownHostsFile='" + knownHosts +
                               "' -o StrictHostKeyChecking=" + (strict ? "yes" : "accept-new") +
-                              " play@127.0.0.1";
+                              " -o BindAddress=" + from + " play@127.0.0.1";
   return Session::Start({.control = std::nullopt,
                          .dropFile = std::nullopt,
                          .screens = false,

@@ -1,13 +1,20 @@
 // The front door's SSH door with Debian's OpenSSH client on loopback: two
 // callers at once on their own nodes, one hanging up while the other plays
 // on; the password file of the telnet callers asked inside the channel,
-// with a wrong password refused as on telnet; the host key made once, kept
-// and checked by the client after a restart; the caller's window from his
+// with a wrong password refused, logged with the caller's address and
+// slowed as on telnet; the front door's limits per address and of the
+// log-on; the host key made once, kept and checked by the client after a
+// restart; the caller's window from his
 // terminal; and no SSH or web port unless asked.
 #include "tests/e2e/gate_steps.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+
+#include <chrono>
 
 namespace {
 
@@ -41,10 +48,10 @@ TEST(SshDoor, TwoCallersPlayAtOnceAndAHangUpEndsOnlyItsOwnVisit) {
   ASSERT_TRUE(jane.WaitFor("Gullwrack, node 1"));
   ASSERT_TRUE(ChoosePassword(jane, "Jane Public", "marooned"));
   Session mary = Ssh(port, known);
-  ASSERT_TRUE(mary.WaitFor("Gullwrack, node 2"));
+  ASSERT_TRUE(mary.WaitFor("Gullwrack, node 2")) << door.WaitFor("refused", 2s) << door.Screen();
   ASSERT_TRUE(ChoosePassword(mary, "Mary Read", "seashell"));
-  ASSERT_TRUE(door.WaitFor("node 2: call from 127.0.0.1 port "));
-  EXPECT_THAT(door.Screen(), HasSubstr("(ssh)"));
+  ASSERT_TRUE(door.WaitFor("node 2: ssh call from 127.0.0.1 port "));
+  EXPECT_THAT(door.Screen(), HasSubstr("node 1: ssh call from 127.0.0.1 port "));
 
   jane.CloseInput();
   jane.Exit();
@@ -66,8 +73,12 @@ TEST(SshDoor, TwoCallersPlayAtOnceAndAHangUpEndsOnlyItsOwnVisit) {
   EXPECT_FALSE(door.File("ERROR.LOG"));
 }
 
-TEST(SshDoor, AWrongPasswordInsideTheChannelIsRefusedAsOnTelnet) {
-  Session door = StartGateDoor({"SSHPORT 0", "LISTENPASSWORDS callers.pw"}, GameFiles(TwoPlayers()));
+// A wrong password inside the channel is what it is on telnet: each one a
+// line of the door log with the name and the caller's address, and the
+// next answer from that address slower.
+TEST(SshDoor, WrongPasswordsAreLoggedWithTheCallersAddressAndSlowed) {
+  Session door = StartGateDoor({"SSHPORT 0", "LISTENPASSWORDS callers.pw", "LISTENFAILDELAY 1"},
+                               GameFiles(TwoPlayers()));
   ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
   const std::string port = PortAfter(door, "SSH door listening on 127.0.0.1:");
   const std::string known = door.Dir() + "/known_hosts";
@@ -78,15 +89,80 @@ TEST(SshDoor, AWrongPasswordInsideTheChannelIsRefusedAsOnTelnet) {
     jane.Exit();
     ASSERT_TRUE(door.WaitFor("node 1: free again"));
   }
-  Session thief = Ssh(port, known);
-  ASSERT_TRUE(thief.WaitFor("Your first and last name:"));
-  thief.Type("jane public\r");
-  ASSERT_TRUE(thief.WaitFor("Password:"));
-  thief.Type("guess1\rguess2\rguess3\r");
-  ASSERT_TRUE(thief.WaitFor("Goodbye."));
-  EXPECT_THAT(thief.Screen(), Not(HasSubstr("TEST TITLE")));
-  EXPECT_THAT(thief.Screen(), Not(HasSubstr("guess"))) << "stars, not the password";
-  thief.Exit();
+  {
+    Session thief = Ssh(port, known);
+    ASSERT_TRUE(thief.WaitFor("Your first and last name:"));
+    thief.Type("jane public\r");
+    for (const char* guess : {"guess1", "guess2", "guess3"}) {
+      ASSERT_TRUE(thief.WaitFor("Password:"));
+      thief.Type(std::string(guess) + "\r");
+      ASSERT_TRUE(thief.WaitFor("That is not the password."));
+    }
+    ASSERT_TRUE(thief.WaitFor("Goodbye."));
+    EXPECT_THAT(thief.Screen(), Not(HasSubstr("TEST TITLE")));
+    EXPECT_THAT(thief.Screen(), Not(HasSubstr("guess"))) << "stars, not the password";
+    thief.Exit();
+  }
+  const std::string log = door.File("DOOR.LOG").value_or("");
+  EXPECT_EQ(Occurrences(log, "  node 1  jane public  logon  wrong password from 127.0.0.1\r\n"), 3) << log;
+  Session jane = Ssh(port, known);
+  ASSERT_TRUE(jane.WaitFor("Your first and last name:"));
+  jane.Type("Jane Public\r");
+  ASSERT_TRUE(jane.WaitFor("Password:"));
+  const auto typed = std::chrono::steady_clock::now();
+  jane.Type("marooned\r");
+  ASSERT_TRUE(jane.WaitFor(kTestTitleMark, 15s));
+  EXPECT_GE(std::chrono::steady_clock::now() - typed, 4s) << "three failures: 1 s doubled twice";
+  jane.Type("Q");
+  jane.Exit();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+// The front door counts an SSH caller by his own address, from his first
+// moment: a second call from one address beyond LISTENPERADDRESS is turned
+// away while another address's is taken; a connection that never finishes
+// its SSH handshake is closed at the log-on limit and its node freed.
+TEST(SshDoor, TheFrontDoorsLimitsHoldForSshCallers) {
+  Session door = StartGateDoor({"SSHPORT 0", "LISTENPERADDRESS 1", "LISTENLOGONSECONDS 3"}, GameFiles(TwoPlayers()));
+  ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
+  const std::string port = PortAfter(door, "SSH door listening on 127.0.0.1:");
+  const std::string known = door.Dir() + "/known_hosts";
+  Session first = Ssh(port, known);
+  ASSERT_TRUE(first.WaitFor("Your first and last name:"));
+  Session second = Ssh(port, known);
+  EXPECT_NE(second.Exit(), 0) << "turned away before any SSH";
+  ASSERT_TRUE(door.WaitFor("refused a call from 127.0.0.1"));
+  EXPECT_THAT(door.Screen(), HasSubstr("too many calls open from this address"));
+  Session other = Ssh(port, known, false, "", "127.0.0.2");
+  ASSERT_TRUE(other.WaitFor("Your first and last name:"));
+  ASSERT_TRUE(door.WaitFor("ssh call from 127.0.0.2 port "));
+  // Nobody answers: each is closed at the log-on limit.
+  ASSERT_TRUE(first.WaitFor("The log-on took longer than 3 seconds.", 10s));
+  EXPECT_EQ(first.Exit(), 0);
+  other.Exit();
+
+  // A connection that sends no byte of SSH holds its node until then too.
+  int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{}, a{};
+  from.sin_family = a.sin_family = AF_INET;
+  ::inet_pton(AF_INET, "127.0.0.3", &from.sin_addr);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  a.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_TRUE(door.WaitFor("ssh call from 127.0.0.3 port "));
+  const auto connected = std::chrono::steady_clock::now();
+  // The server's SSH greeting, and then the end; the door's prompt never.
+  std::string got;
+  char buf[512];
+  for (ssize_t n; (n = ::recv(silent, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
+  EXPECT_LT(std::chrono::steady_clock::now() - connected, 8s);
+  EXPECT_THAT(got, testing::StartsWith("SSH-2.0-"));
+  EXPECT_THAT(got, Not(HasSubstr("name")));
+  for (int i = 0; i < 50 && Occurrences(door.Screen(), "free again") < 3; ++i) (void)door.WaitFor("\x01", 100ms);
+  EXPECT_EQ(Occurrences(door.Screen(), "free again"), 3) << "its node is free again";
+  ::close(silent);
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
 }
@@ -144,10 +220,13 @@ TEST(SshDoor, TheHostKeyIsMadeOnceKeptAcrossARestartAndKeptPrivate) {
 }
 
 TEST(SshDoor, TheCallersWindowComesFromHisTerminal) {
-  Session door = StartGateDoor({"SSHPORT 0"}, GameFiles(TwoPlayers()));
+  // With passwords the screen stays at the password question after the name.
+  Session door = StartGateDoor({"SSHPORT 0", "LISTENPASSWORDS callers.pw"}, GameFiles(TwoPlayers()));
   ASSERT_TRUE(door.WaitFor("SSH door listening on 127.0.0.1:"));
   Session small = Ssh(PortAfter(door, "SSH door listening on 127.0.0.1:"), door.Dir() + "/known_hosts", false,
                       "stty cols 70 rows 20");
+  ASSERT_TRUE(small.WaitFor("Your first and last name:"));
+  small.Type("Jane Public\r");
   ASSERT_TRUE(small.WaitFor("Your window is 70x20; the island is drawn for 80x24."));
   small.CloseInput();
   small.Exit();
@@ -235,7 +314,7 @@ TEST(SshDoor, NothingListensOnSshOrWebPortsUnlessTheirKeywordsAreSet) {
     Session door = Session::Start({.control = ControlText({line}), .dropFile = std::nullopt, .args = {"/T"}});
     EXPECT_EQ(door.Exit(), 1);
     EXPECT_THAT(door.Stderr(), HasSubstr(std::string(line).substr(0, 7) + " \""));
-    EXPECT_THAT(door.Stderr(), HasSubstr("is not a port number"));
+    EXPECT_THAT(door.Stderr(), HasSubstr("is not a number from 1 to 65535"));
   }
 }
 

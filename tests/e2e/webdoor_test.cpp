@@ -19,6 +19,7 @@ namespace {
 using namespace e2e;
 using namespace e2e::gates;
 using testing::HasSubstr;
+using testing::Not;
 
 // The PC's sixteen colours as the page must draw them.
 constexpr const char* kPalette[16] = {
@@ -300,8 +301,7 @@ TEST(WebDoor, ABrowserJoinsWalksAndQuitsSeeingWhatATelnetCallerSees) {
   }
   ASSERT_TRUE(page.WaitFor("RETURNING YOU TO THE BBS"));
   ASSERT_TRUE(web.WaitFor("node 1: free again (status 0)"));
-  EXPECT_THAT(web.Screen(), HasSubstr("node 1: call from 127.0.0.1 port "));
-  EXPECT_THAT(web.Screen(), HasSubstr("(web)"));
+  EXPECT_THAT(web.Screen(), HasSubstr("node 1: web call from 127.0.0.1 port "));
   for (int i = 0; i < 50 && page.Text("state").find("ended") == std::string::npos; ++i) ::usleep(100 * 1000);
   EXPECT_THAT(page.Text("state"), HasSubstr("The call has ended."));
 
@@ -342,6 +342,57 @@ TEST(WebDoor, ClosingTheTabIsAHangUpAndTheVisitSaves) {
   web.Signal(SIGTERM);
   EXPECT_EQ(web.Exit(), 0);
   EXPECT_FALSE(web.File("ERROR.LOG"));
+}
+
+// Behind the sysop's reverse proxy every WebSocket comes from the proxy's
+// address: with WEBPROXY naming it, the caller is the address the proxy
+// added to X-Forwarded-For, and the front door's limits count him by it; a
+// WebSocket from the proxy without one is refused.  Without WEBPROXY the
+// header is anyone's to send and counts for nothing.
+Session ProxiedCall(const std::string& port, const std::string& forwarded) {
+  std::vector<std::string> args = {"node", TESK_WS_CLIENT, "ws://127.0.0.1:" + port + "/visit"};
+  if (!forwarded.empty()) args.push_back(forwarded);
+  return Session::Start({.control = std::nullopt,
+                         .dropFile = std::nullopt,
+                         .screens = false,
+                         .args = args,
+                         .charset = Charset::Utf8,
+                         .program = "/usr/bin/env"});
+}
+
+TEST(WebDoor, BehindAProxyTheForwardedAddressIsTheCallersAndItsLimitsCountIt) {
+  Session door = StartGateDoor({"WEBPORT 0", "WEBPROXY 127.0.0.1", "LISTENPERADDRESS 1"}, NewGame());
+  ASSERT_TRUE(door.WaitFor("web door listening on http://127.0.0.1:"));
+  const std::string port = PortAfter(door, "web door listening on http://127.0.0.1:");
+  Session first = ProxiedCall(port, "10.1.1.1, 192.0.2.7");
+  ASSERT_TRUE(first.WaitFor("Your first and last name:"));
+  ASSERT_TRUE(door.WaitFor("node 1: web call from 192.0.2.7 port "));
+  Session again = ProxiedCall(port, "192.0.2.7");
+  ASSERT_TRUE(door.WaitFor("refused a call from 192.0.2.7"));
+  EXPECT_EQ(again.Exit(), 0);
+  EXPECT_THAT(again.Screen(), Not(HasSubstr("first and last name")));
+  Session other = ProxiedCall(port, "192.0.2.8");
+  ASSERT_TRUE(other.WaitFor("Your first and last name:"));
+  ASSERT_TRUE(door.WaitFor("web call from 192.0.2.8 port "));
+  Session bare = ProxiedCall(port, "");
+  EXPECT_EQ(bare.Exit(), 1) << "no X-Forwarded-For from the proxy: refused";
+  first.CloseInput();
+  first.Exit();
+  other.CloseInput();
+  other.Exit();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_THAT(door.Screen(), Not(HasSubstr("from 127.0.0.1")));
+
+  Session direct = StartGateDoor({"WEBPORT 0"}, NewGame());
+  ASSERT_TRUE(direct.WaitFor("web door listening on http://127.0.0.1:"));
+  Session forged = ProxiedCall(PortAfter(direct, "web door listening on http://127.0.0.1:"), "192.0.2.9");
+  ASSERT_TRUE(forged.WaitFor("Your first and last name:"));
+  ASSERT_TRUE(direct.WaitFor("node 1: web call from 127.0.0.1 port "));
+  forged.CloseInput();
+  forged.Exit();
+  direct.Signal(SIGTERM);
+  EXPECT_EQ(direct.Exit(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "doorkit/doorkit.h"
 
 using namespace doorkit;
@@ -94,6 +96,65 @@ TEST(TelnetLine, AWriteToAClosedSocketIsADroppedCarrier) {
   } catch (const VisitEnded& e) {
     EXPECT_TRUE(IsCarrierLost(e));
   }
+  ::close(sv[0]);
+}
+
+// A caller who stops reading: the socket (or the board's blocking pipe)
+// fills, and a flush that has not gone out within the stall limit is a
+// dropped carrier instead of a visit asleep in the kernel for ever.  The
+// descriptor's own mode is left as the board gave it.
+TEST(Lines, AReaderWhoStopsReadingIsADroppedCarrierAfterTheStallLimit) {
+  struct Case {
+    const char* name;
+    bool socket;
+  } cases[] = {{"a blocking socket", true}, {"a blocking pipe", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fds[2];
+    if (c.socket) {
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    } else {
+      ASSERT_EQ(::pipe(fds), 0);
+      std::swap(fds[0], fds[1]);   // the line writes fds[0]
+    }
+    const int flags = ::fcntl(fds[0], F_GETFL);
+    ASSERT_FALSE(flags & O_NONBLOCK);
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    auto line = c.socket ? OpenTelnetLine(fds[0], 300) : OpenStdioLine(in[0], fds[0], 300);
+    const auto start = std::chrono::steady_clock::now();
+    bool dropped = false;
+    try {
+      for (int i = 0; i < 10000; ++i) {
+        line->Write(std::string(4096, 'x'));
+        line->Flush();
+      }
+    } catch (const VisitEnded& e) {
+      dropped = IsCarrierLost(e);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(dropped);
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(20)) << "a flush waited far past its limit";
+    EXPECT_EQ(::fcntl(fds[0], F_GETFL), flags) << "the board's descriptor changed mode";
+    for (int fd : {fds[0], fds[1], in[0], in[1]}) ::close(fd);
+  }
+}
+
+// An RLogin caller's socket: bytes as they are both ways, no telnet.
+TEST(PlainSocketLine, CarriesEightBitBytesAndFoldsCrLf) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  auto line = OpenPlainSocketLine(sv[0]);
+  line->Write("\xff\xfb\x01 caf\x82");
+  line->Flush();
+  EXPECT_EQ(ReadAvailable(sv[1]), "\xff\xfb\x01 caf\x82") << "no offer, no doubled 0xFF";
+  WriteAll(sv[1], std::string("a\r\nb\r\0c\xff", 8));
+  std::string got;
+  for (int i = 0; i < 6; ++i) got.push_back(static_cast<char>(line->ReadByte(1000)));
+  EXPECT_EQ(got, "a\rb\rc\xff");
+  ::close(sv[1]);
+  EXPECT_TRUE(EndsAsCarrierLost(*line));
   ::close(sv[0]);
 }
 
