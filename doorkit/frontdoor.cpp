@@ -1115,7 +1115,7 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
       return;
     }
     ::close(fd);
-    visits[static_cast<size_t>(node.node)] = {pid, FrontPidFd(pid), address};
+    visits[static_cast<size_t>(node.node)] = {pid, FrontPidFd(pid), address, {}};
     const std::string kind = l.rlogin ? "RLogin call" : door.empty() ? "call" : door + " call";
     FrontSay("node " + std::to_string(node.node) + ": " + kind + " from " + FrontPeer(peer) + " (process " +
              std::to_string(pid) + ")");
