@@ -7,7 +7,9 @@
 # start in the same rounds; then a burst of callers at once (BURST, 200)
 # from connect to the name prompt, beside socat starting a trivial door per
 # connection in the same run, with callers who answer the telnet
-# negotiation and callers who never do.
+# negotiation and callers who never do; and its three doors side by side
+# (gatebench): telnet, SSH and the web page's WebSocket from the connection
+# to the title, in turns, and the memory a caller costs on each.
 #
 # Usage: bench/run.sh [runs]
 #   runs        pairs of start-up runs (default 200; at least 5)
@@ -42,6 +44,8 @@ cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
 mkdir -p "$build/bench"
 g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/doorbench.cpp" -o "$build/bench/doorbench"
 g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/burstbench.cpp" -o "$build/bench/burstbench"
+g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/gatebench.cpp" -o "$build/bench/gatebench" \
+  $(pkg-config --cflags --libs libssh libwebsockets)
 
 dir=$(mktemp -d /tmp/tesk-bench-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
@@ -54,6 +58,9 @@ printf 'BBSTYPE DOOR32\r\nLISTENPORT 0\r\nLISTENNODES 250\r\nLISTENPERADDRESS 0\
 # The peer's trivial door: the same prompt, then it waits for a line.
 printf '#!/bin/sh\nprintf "Gullwrack\\r\\n\\r\\nYour first and last name: "\nread name\n' >"$dir/hello.sh"
 chmod +x "$dir/hello.sh"
+# Its three doors (thetesk /T /MG): telnet, SSH and the web page, with no
+# per-address limits, since every caller comes from 127.0.0.1.
+printf 'BBSTYPE DOOR32\r\nLISTENPORT 0\r\nSSHPORT 0\r\nWEBPORT 0\r\nLISTENNODES 12\r\nLISTENPERADDRESS 0\r\nLISTENPERMINUTE 0\r\n' >"$dir/THETESKG.CTL"
 cp "$repo/tests/fixtures/dropfiles/doorsys/DOOR.SYS" "$dir/"
 for f in "$repo"/assets/*.tsk "$repo"/assets/*.TSK; do
   [ -f "$f" ] && cp "$f" "$dir/"
@@ -68,4 +75,5 @@ if command -v socat >/dev/null 2>&1; then
 else
   echo "burst: socat is not installed (scripts/deps.sh test installs it): skipped"
 fi
+"$build/bench/gatebench" "$build/thetesk" "$dir" $(( runs < 30 ? runs : 30 )) 8
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo '?')"

@@ -20,6 +20,7 @@
 //   names.cpp        ResolveFileName, OpenFileNamed, ReadFileNamed
 //   frontdoor.cpp    the front door: telnet and RLogin callers without a board
 //   frontgate.cpp    the front door's limits, nodes and passwords, for every way in
+//   gatecall.cpp     its SSH and web doors: teskgate and its hand-over
 //   init.cpp         DoorInit, OpenLocalConsole
 //
 // Environment variables read by the kit are for tests only (a caller cannot
@@ -554,6 +555,31 @@ struct FrontLogOn {
 };
 bool FrontAskName(Door& door, std::string& first, std::string& last);
 bool FrontCheckPassword(Door& door, FrontLogOn& logOn, const std::string& first, const std::string& last);
+
+// ---------------------------------------------------------------- gatecall.cpp
+
+// One gate (teskgate) serving a door of the front door, "ssh" or "web":
+// the listener's end of its hand-over socket, -1 once it has gone.
+struct GateDoor {
+  std::string kind;
+  int fd = -1;
+};
+// Starts the gates SSHPORT and WEBPORT ask for (none when neither is set),
+// each of which reports its listening line; `logonSeconds` bounds a
+// caller's SSH handshake.  False with the reason (a bad port or address, a
+// gate that could not listen); the gates started are stopped again.
+bool StartGates(const DoorSettings& settings, int logonSeconds, std::vector<GateDoor>& gates,
+                std::string& error);
+// Closes the hand-over sockets: the gates end.
+void StopGates(std::vector<GateDoor>& gates);
+// A call the gate handed over: the caller's end of its bridge, and in
+// `peer` where the caller is.  -1 when none is waiting, or when the gate
+// has gone (gate.fd is then -1 and the report says so).
+int ReceiveGateCall(GateDoor& gate, sockaddr_storage& peer);
+// The gate's side: a call, or its first word (ready with its report line,
+// or why it could not start).
+bool SendGateCall(int handoverFd, int bridgeFd, const sockaddr_storage& peer);
+bool SendGateWord(int handoverFd, bool ready, const std::string& text);
 
 // ---------------------------------------------------------------- init.cpp
 

@@ -23,6 +23,11 @@
 // that drop file.  An RLogin caller's name comes from the board's handshake
 // instead, with no password: only the boards of RLOGINFROM are heard.
 //
+// SSHPORT and WEBPORT add the SSH and web doors: teskgate accepts those
+// callers and hands each over as a telnet call on a socketpair, with the
+// caller's address (gatecall.cpp); from there it is a call like any, under
+// the same limits, questions and visit.
+//
 // SIGTERM or SIGINT to the listener closes the sockets and hangs up every
 // caller (SIGHUP to each of its own children): each visit saves and ends as
 // on a dropped carrier.  SIGHUP reads the control file again: new callers
@@ -260,6 +265,7 @@ std::optional<std::string> FrontWrittenValue(std::string_view text, std::string_
 // ---------------------------------------------------------------- one caller
 
 struct FrontCall {
+  std::string door;      // "ssh" or "web" for a gate's call; empty for the listener's own
   int fd = -1;
   int node = 0;
   int lockFd = -1;
@@ -829,7 +835,31 @@ FrontSettingsCheck CheckFrontDoorSettings(std::string_view controlText, const Do
     }
   }
   for (const auto& [keyword, rest] : settings.otherLines) {
-    if (isFrontWord(keyword)) out.warnings.push_back("unknown keyword " + keyword + " (misspelt?) is ignored");
+    const bool gateWord = keyword.rfind("SSH", 0) == 0 || keyword.rfind("WEB", 0) == 0;
+    if (isFrontWord(keyword) || gateWord)
+      out.warnings.push_back("unknown keyword " + keyword + " (misspelt?) is ignored");
+  }
+  // The SSH and web doors: a port is a number 0..65535 (0: one the system
+  // picks); the page's address numeric, and, off loopback, under the same
+  // rule as LISTENADDRESS.
+  for (const auto& [keyword, port] : {std::pair<const char*, const std::string&>{"SSHPORT", settings.sshPort},
+                                      std::pair<const char*, const std::string&>{"WEBPORT", settings.webPort}}) {
+    const bool digits = !port.empty() && port.size() <= 5 &&
+                        std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!port.empty() && (!digits || std::stoul(port) > 65535))
+      out.errors.push_back(std::string(keyword) + " \"" + port + "\" is not a number from 1 to 65535 (0: any free port)");
+  }
+  if (!settings.webPort.empty()) {
+    if (!ParseListenAddress(settings.webAddress, 0)) {
+      out.errors.push_back("WEBADDRESS \"" + settings.webAddress + "\" is not a numeric IPv4 or IPv6 address");
+    } else if (!IsLoopbackAddress(settings.webAddress) && settings.listenPasswords.empty() && !settings.listenOpen) {
+      out.errors.push_back("WEBADDRESS " + settings.webAddress +
+                           " takes callers from the network, and without LISTENPASSWORDS anyone who types a "
+                           "player's name plays as that player: set LISTENPASSWORDS, or add LISTENOPEN YES to "
+                           "allow it knowingly");
+    }
+    if (!settings.webProxy.empty() && !ParseListenAddress(settings.webProxy, 0))
+      out.errors.push_back("WEBPROXY \"" + settings.webProxy + "\" is not a numeric IPv4 or IPv6 address");
   }
   if (!ParseListenAddress(settings.listenAddress, 0)) {
     out.errors.push_back("LISTENADDRESS \"" + settings.listenAddress + "\" is not a numeric IPv4 or IPv6 address");
@@ -897,6 +927,13 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     return 1;
   }
   FrontLimits limits = FrontLimitsFrom(settings);
+  std::vector<GateDoor> gates;
+  std::string gateError;
+  if (!StartGates(settings, static_cast<int>(limits.logonMs / 1000), gates, gateError)) {
+    std::fprintf(stderr, "ERROR: %s\n", gateError.c_str());
+    for (const Listening& l : listening) ::close(l.fd);
+    return 1;
+  }
   FrontSay("Gullwrack front door listening on " + FrontShownAddress(listening[0].fd) + " for up to " +
            std::to_string(limits.nodes) + " caller" + (limits.nodes == 1 ? "" : "s"));
   if (listening.size() > 1) FrontSay("RLogin for boards on " + FrontShownAddress(listening[1].fd));
@@ -996,13 +1033,20 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     }
     if (fresh.listenAddress != settings.listenAddress || fresh.listenPort != settings.listenPort ||
         fresh.rloginPort != settings.rloginPort || fresh.rloginAddress != settings.rloginAddress ||
-        fresh.rloginAnyPort != settings.rloginAnyPort) {
+        fresh.rloginAnyPort != settings.rloginAnyPort || fresh.sshPort != settings.sshPort ||
+        fresh.sshHostKey != settings.sshHostKey || fresh.webPort != settings.webPort ||
+        fresh.webAddress != settings.webAddress || fresh.webProxy != settings.webProxy) {
       FrontSay("SIGHUP: a new address or port needs a restart; they stay");
       fresh.listenAddress = settings.listenAddress;
       fresh.listenPort = settings.listenPort;
       fresh.rloginPort = settings.rloginPort;
       fresh.rloginAddress = settings.rloginAddress;
       fresh.rloginAnyPort = settings.rloginAnyPort;
+      fresh.sshPort = settings.sshPort;
+      fresh.sshHostKey = settings.sshHostKey;
+      fresh.webPort = settings.webPort;
+      fresh.webAddress = settings.webAddress;
+      fresh.webProxy = settings.webProxy;
     }
     settings = std::move(fresh);
     limits = FrontLimitsFrom(settings);
@@ -1011,6 +1055,71 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
              " caller" + (limits.nodes == 1 ? ")" : "s)"));
   };
 
+  // One call, accepted here or handed over by a gate ("ssh", "web").
+  auto admit = [&](int fd, const sockaddr_storage& peer, const Listening& l, const std::string& door) {
+    const std::string address = FrontHost(peer);
+    if (l.rlogin && !AddressListed(settings.rloginFrom, address)) {
+      // Not a board we trust: not a byte, not a node.
+      FrontSay("refused an RLogin call from " + FrontPeer(peer) + ": not in RLOGINFROM");
+      ::close(fd);
+      return;
+    }
+    FrontRefusal why = gate.Admit(address, FrontNowMs(), l.rlogin);
+    FrontNodeLock node;
+    if (why == FrontRefusal::None) {
+      std::vector<bool> own(visits.size());
+      for (size_t n = 1; n < visits.size(); ++n) own[n] = visits[n].pid != 0;
+      node = TakeFrontNode(directory, limits.nodes, own);
+      if (node.node == 0) {
+        gate.Left(address);
+        why = FrontRefusal::Busy;
+      }
+    }
+    if (why != FrontRefusal::None) {
+      const char* reasons[] = {"", "all nodes busy", "too many calls open from this address",
+                               "too many calls from this address in the last minute", "address locked out"};
+      FrontSay("refused a call from " + FrontPeer(peer) + ": " + reasons[static_cast<int>(why)]);
+      FrontRefuse(fd, FrontRefusalLine(why, limits), l.rlogin, closing);
+      return;
+    }
+    FrontCall call;
+    call.fd = fd;
+    call.node = node.node;
+    call.lockFd = node.fd;
+    call.address = address;
+    call.failures = gate.Failures(address, FrontNowMs());
+    call.failPipe = failPipe[1];
+    call.rlogin = l.rlogin;
+    call.door = door;
+    std::fflush(stdout);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      for (const Listening& other : listening) ::close(other.fd);
+      for (const GateDoor& g : gates) ::close(g.fd);
+      for (const FrontClosing& c : closing) ::close(c.fd);
+      for (const Visit& v : visits)
+        if (v.pidFd >= 0) ::close(v.pidFd);
+      if (failPipe[0] >= 0) ::close(failPipe[0]);
+      for (int& p : gFrontReloadPipe) {
+        if (p >= 0) ::close(p);
+        p = -1;
+      }
+      int status = l.rlogin ? FrontRloginCaller(call, settings, hooks) : FrontTelnetCaller(call, settings, hooks);
+      std::fflush(nullptr);
+      ::_exit(status & 0xFF);
+    }
+    ::close(node.fd);   // the visit holds the node's lock now
+    if (pid < 0) {
+      gate.Left(address);
+      FrontRefuse(fd, FrontRefusalLine(FrontRefusal::Busy, limits), l.rlogin, closing);
+      return;
+    }
+    ::close(fd);
+    visits[static_cast<size_t>(node.node)] = {pid, FrontPidFd(pid), address, {}};
+    const std::string kind = l.rlogin ? "RLogin call" : door.empty() ? "call" : door + " call";
+    FrontSay("node " + std::to_string(node.node) + ": " + kind + " from " + FrontPeer(peer) + " (process " +
+             std::to_string(pid) + ")");
+  };
   auto accept = [&](const Listening& l) {
     for (;;) {
       sockaddr_storage peer{};
@@ -1022,65 +1131,16 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(100 * 1000);
         return;
       }
-      const std::string address = FrontHost(peer);
-      if (l.rlogin && !AddressListed(settings.rloginFrom, address)) {
-        // Not a board we trust: not a byte, not a node.
-        FrontSay("refused an RLogin call from " + FrontPeer(peer) + ": not in RLOGINFROM");
-        ::close(fd);
-        continue;
-      }
-      FrontRefusal why = gate.Admit(address, FrontNowMs(), l.rlogin);
-      FrontNodeLock node;
-      if (why == FrontRefusal::None) {
-        std::vector<bool> own(visits.size());
-        for (size_t n = 1; n < visits.size(); ++n) own[n] = visits[n].pid != 0;
-        node = TakeFrontNode(directory, limits.nodes, own);
-        if (node.node == 0) {
-          gate.Left(address);
-          why = FrontRefusal::Busy;
-        }
-      }
-      if (why != FrontRefusal::None) {
-        const char* reasons[] = {"", "all nodes busy", "too many calls open from this address",
-                                 "too many calls from this address in the last minute", "address locked out"};
-        FrontSay("refused a call from " + FrontPeer(peer) + ": " + reasons[static_cast<int>(why)]);
-        FrontRefuse(fd, FrontRefusalLine(why, limits), l.rlogin, closing);
-        continue;
-      }
-      FrontCall call;
-      call.fd = fd;
-      call.node = node.node;
-      call.lockFd = node.fd;
-      call.address = address;
-      call.failures = gate.Failures(address, FrontNowMs());
-      call.failPipe = failPipe[1];
-      call.rlogin = l.rlogin;
-      std::fflush(stdout);
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        for (const Listening& other : listening) ::close(other.fd);
-        for (const FrontClosing& c : closing) ::close(c.fd);
-        for (const Visit& v : visits)
-          if (v.pidFd >= 0) ::close(v.pidFd);
-        if (failPipe[0] >= 0) ::close(failPipe[0]);
-        for (int& p : gFrontReloadPipe) {
-          if (p >= 0) ::close(p);
-          p = -1;
-        }
-        int status = l.rlogin ? FrontRloginCaller(call, settings, hooks) : FrontTelnetCaller(call, settings, hooks);
-        std::fflush(nullptr);
-        ::_exit(status & 0xFF);
-      }
-      ::close(node.fd);   // the visit holds the node's lock now
-      if (pid < 0) {
-        gate.Left(address);
-        FrontRefuse(fd, FrontRefusalLine(FrontRefusal::Busy, limits), l.rlogin, closing);
-        continue;
-      }
-      ::close(fd);
-      visits[static_cast<size_t>(node.node)] = {pid, FrontPidFd(pid), address};
-      FrontSay("node " + std::to_string(node.node) + ": " + (l.rlogin ? "RLogin call" : "call") + " from " +
-               FrontPeer(peer) + " (process " + std::to_string(pid) + ")");
+      admit(fd, peer, l, "");
+    }
+  };
+  // The calls a gate has handed over, as a telnet listener's.
+  auto takeOver = [&](GateDoor& g) {
+    for (;;) {
+      sockaddr_storage peer{};
+      int fd = ReceiveGateCall(g, peer);
+      if (fd < 0) return;
+      admit(fd, peer, Listening{}, g.kind);
     }
   };
 
@@ -1091,6 +1151,8 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     if (EndSignalFd() >= 0) waits.push_back({EndSignalFd(), POLLIN, 0});
     if (gFrontReloadPipe[0] >= 0) waits.push_back({gFrontReloadPipe[0], POLLIN, 0});
     if (failPipe[0] >= 0) waits.push_back({failPipe[0], POLLIN, 0});
+    const size_t gatesAt = waits.size();
+    for (const GateDoor& g : gates) waits.push_back({g.fd, POLLIN, 0});
     bool everyPid = true;
     for (const Visit& v : visits) {
       if (v.pid == 0) continue;
@@ -1109,10 +1171,14 @@ int RunFrontDoor(int argc, char** argv, const std::string& controlFileName, cons
     if (ready <= 0) continue;
     for (size_t i = 0; i < others; ++i)
       if (waits[i].revents & POLLIN) accept(listening[i]);
+    for (size_t g = 0; g < gates.size(); ++g)
+      if (waits[gatesAt + g].revents) takeOver(gates[g]);
+    std::erase_if(gates, [](const GateDoor& g) { return g.fd < 0; });
   }
 
   // Stopped: no new calls, and every caller hung up as on a dropped carrier.
   for (const Listening& l : listening) ::close(l.fd);
+  StopGates(gates);
   for (const FrontClosing& c : closing) ::close(c.fd);
   for (const Visit& v : visits)
     if (v.pid > 0) ::kill(v.pid, SIGHUP);

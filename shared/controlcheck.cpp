@@ -66,6 +66,11 @@ constexpr KeywordNote kKeywordNotes[] = {
     {"RLOGINPORT", "the TCP port boards call by RLogin; 0 = off, ANY = chosen by the system", 0, 65535},
     {"RLOGINADDRESS", "the address RLogin listens on (empty: LISTENADDRESS)"},
     {"RLOGINFROM", "the numeric addresses of the boards trusted to call by RLogin"},
+    {"SSHPORT", "the front door's SSH port on LISTENADDRESS; 0 = chosen by the system; empty: no SSH"},
+    {"SSHHOSTKEY", "the SSH host key's file, made at the first start (a bare name: a file of the game directory)"},
+    {"WEBPORT", "the front door's web page and WebSocket port; 0 = chosen by the system; empty: no page"},
+    {"WEBADDRESS", "the numeric address the web page is served on (plain HTTP, for a reverse proxy)"},
+    {"WEBPROXY", "the reverse proxy's numeric address, whose X-Forwarded-For names a web caller"},
 };
 
 char CheckUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -104,6 +104,17 @@ struct DoorSettings {
   // Set by the front door for an RLogin caller's visit, never by the file:
   // the socket carries 8-bit bytes without telnet.
   bool plainSocket = false;
+  // The front door's SSH and browser doors, each off until its port is
+  // set (a number; 0 lets the system pick one).  SSH listens on
+  // LISTENADDRESS with the host key of SSHHOSTKEY; the web page on
+  // WEBADDRESS, loopback unless told otherwise, for a reverse proxy that
+  // adds HTTPS; WEBPROXY is that proxy's numeric address, whose
+  // X-Forwarded-For then names the caller.
+  std::string sshPort;                        // SSHPORT
+  std::string sshHostKey = "SSHHOST.KEY";     // SSHHOSTKEY
+  std::string webPort;                        // WEBPORT
+  std::string webAddress = "127.0.0.1";       // WEBADDRESS
+  std::string webProxy;                       // WEBPROXY
   // Lines the kit did not know, as (upper-cased keyword, rest of line), for the
   // game's own settings (PRIVILEGED and the like).
   // A keyword given twice is listed twice; the last one counts.
@@ -199,6 +210,11 @@ inline constexpr ControlKeyword kControlKeywords[] = {
     {"RLOGINPORT", KeywordType::Number, &DoorSettings::rloginPort, "0"},
     {"RLOGINADDRESS", KeywordType::Text, &DoorSettings::rloginAddress, ""},
     {"RLOGINFROM", KeywordType::Text, &DoorSettings::rloginFrom, "127.0.0.1 ::1"},
+    {"SSHPORT", KeywordType::Text, &DoorSettings::sshPort, ""},
+    {"SSHHOSTKEY", KeywordType::Path, &DoorSettings::sshHostKey, "SSHHOST.KEY"},
+    {"WEBPORT", KeywordType::Text, &DoorSettings::webPort, ""},
+    {"WEBADDRESS", KeywordType::Text, &DoorSettings::webAddress, "127.0.0.1"},
+    {"WEBPROXY", KeywordType::Text, &DoorSettings::webProxy, ""},
 };
 
 // ---------------------------------------------------------------- controlfile.cpp

@@ -1,0 +1,23 @@
+# Writes the page files into a C++ source, each as an array of bytes, so
+# that teskgate serves them from itself and reads no file to do so.
+#   cmake -DOUT=pagefiles.cpp -DFILES="path=url=type;..." -P embed.cmake
+set(body "// Made by gate/embed.cmake from the page files; not edited by hand.\n#include \"gate/gate.h\"\n\nnamespace gate {\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(entry ${FILES})
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 path)
+  list(GET parts 1 url)
+  list(GET parts 2 type)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char kPage${index}[] = {\n${bytes}0};\n")
+  string(APPEND table "    {\"${url}\", \"${type}; charset=utf-8\", kPage${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst PageFile kPageFiles[] = {\n${table}};\nconst size_t kPageFileCount = ${index};\n\n}  // namespace gate\n")
+file(WRITE "${OUT}.new" "${body}")
+file(RENAME "${OUT}.new" "${OUT}")
