@@ -48,8 +48,8 @@
 //           and error; CloseInput() hangs it up.
 //
 // The child's environment is the test's own plus TESK_SEED (a fixed seed),
-// TESK_FAST_EXIT (the kit skips its pauses before ending), LC_ALL=C and
-// TERM=ansi; Scenario::env adds to or overrides those.  What the terminal
+// TESK_TODAY (TestDate()), TESK_FAST_EXIT (the kit skips its pauses before
+// ending), LC_ALL=C and TERM=ansi; Scenario::env adds to or overrides those.  What the terminal
 // answers (a cursor-position report, say) goes back to the door as a real
 // terminal's answer would.
 //
@@ -94,6 +94,11 @@ std::string SourceFile(std::string_view relative);
 // node 3, ANSI, 45 minutes left.
 std::string Door32Sys(std::string_view realName = "Laura Kim", int commType = 2,
                       std::string_view handle = "{socket}");
+// The date (MMDDYYYY) `daysBack` days before the moment this test program
+// took as now, fixed at its first use.  Every session's door gets day 0 as
+// TESK_TODAY unless the scenario sets its own, so a test that runs across
+// midnight still sees one day, the same in its files and in the door.
+std::string TestDate(int daysBack = 0);
 // The program the build made: build-dir/thetesk, build-dir/minibbs.
 std::string DoorProgram();
 std::string MiniBbsProgram();

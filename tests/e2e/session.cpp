@@ -249,7 +249,8 @@ Session Session::Start(Scenario scenario) {
   std::vector<std::string> args{scenario.program};
   for (const std::string& arg : scenario.args) args.push_back(fill(arg));
   std::vector<std::pair<std::string, std::string>> settings = {
-      {"TESK_SEED", "12345"}, {"TESK_FAST_EXIT", "1"}, {"LC_ALL", "C"}, {"TERM", "ansi"}};
+      {"TESK_SEED", "12345"}, {"TESK_TODAY", TestDate()}, {"TESK_FAST_EXIT", "1"}, {"LC_ALL", "C"},
+      {"TERM", "ansi"}};
   for (const auto& setting : scenario.env) settings.push_back(setting);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
