@@ -4,10 +4,16 @@
 # made of the sample drop files and control files.  It builds only the
 # readers the targets feed and the targets themselves, nothing else of the
 # game.  Exits non-zero when a target finds a crash (the input is left in
-# build-fuzz/artifacts/).  Called by ./test.
-# Usage: scripts/fuzz.sh [seconds per target, default 4]
+# build-fuzz/artifacts/).  Called by ./test, which builds them first with
+# --build-only while the other tests run.
+# Usage: scripts/fuzz.sh [--build-only | seconds per target, default 4]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
 seconds=${1:-4}
 out=build-fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -15,6 +21,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$out" -DTESK_FUZZ=ON -DTESK_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$out" --target fuzz_all -j"$jobs" >/dev/null
+[ "$build_only" -eq 1 ] && exit 0
 
 fixtures=tests/fixtures/dropfiles
 declare -A seeds=(
