@@ -518,8 +518,8 @@ testing::AssertionResult Session::WaitFor(std::string_view text, Duration timeou
 
 namespace {
 
-// What /proc says a process is doing: sleeping in poll() or ppoll() (the
-// door's key wait), doing something else, or unknown (no /proc, or no
+// What /proc says a process is doing: sleeping in poll() (the door's key
+// wait) or select(), doing something else, or unknown (no /proc, or no
 // leave to read a process's system call).
 enum class Doing { Polling, Other, Unknown };
 
@@ -544,7 +544,10 @@ Doing WhatItDoes(pid_t pid) {
 #ifdef SYS_poll
   if (number == SYS_poll) return Doing::Polling;
 #endif
-  return number == SYS_ppoll ? Doing::Polling : Doing::Other;
+#ifdef SYS_select
+  if (number == SYS_select) return Doing::Polling;
+#endif
+  return number == SYS_ppoll || number == SYS_pselect6 ? Doing::Polling : Doing::Other;
 }
 
 }  // namespace
