@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz/ and runs each for a few
-# seconds, four at a time, from a small seed corpus made of the sample drop
-# files and control files.  Exits non-zero when a target finds a crash (the
-# input is left in build-fuzz/artifacts/).  Called by ./test.
-# Usage: scripts/fuzz.sh [seconds per target, default 4]
+# seconds, as many at a time as there are cores, from a small seed corpus
+# made of the sample drop files and control files.  It builds only the
+# readers the targets feed and the targets themselves, nothing else of the
+# game.  Exits non-zero when a target finds a crash (the input is left in
+# build-fuzz/artifacts/).  Called by ./test, which builds them first with
+# --build-only while the other tests run.
+# Usage: scripts/fuzz.sh [--build-only | seconds per target, default 4]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
 seconds=${1:-4}
 out=build-fuzz
+jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$out" -DTESK_FUZZ=ON -DTESK_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out" --target fuzz_all -j4 >/dev/null
+cmake --build "$out" --target fuzz_all -j"$jobs" >/dev/null
+[ "$build_only" -eq 1 ] && exit 0
 
 fixtures=tests/fixtures/dropfiles
 declare -A seeds=(
@@ -50,7 +60,7 @@ run() {
 export -f run
 export out seconds
 failed=0
-printf '%s\n' "${targets[@]}" | xargs -P 4 -I{} bash -c 'run {}' || failed=1
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run {}' || failed=1
 if [ "$failed" -ne 0 ]; then
   echo "A fuzz target found a crash; its input is in $out/artifacts/"
   exit 1

@@ -66,9 +66,9 @@ Session StartExplorer(const Explorer& e, const char* seed) {
   return Session::Start(scenario);
 }
 
-// Lets the door's output in for a moment: the screen only moves while the
-// session reads the line.
-void Settle(Session& s) { (void)s.WaitFor("\x7f(nothing)\x7f", 20ms); }
+// Reads the line until the door waits for a key: the screen only moves
+// while the session reads the line, and is whole once the door waits.
+void Settle(Session& s) { (void)s.WaitForKeyWait(); }
 
 bool Shows(const Session& s, std::string_view text) {
   return s.Screen().find(text) != std::string::npos;

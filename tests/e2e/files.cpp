@@ -1,7 +1,10 @@
 // Files a scenario is built from: DOS text, the shared fixtures, a DOOR32.SYS
-// for the harness's socket, and where the build left the programs.
+// for the harness's socket, the test's date, and where the build left the
+// programs.
 #include "tests/e2e/harness.h"
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +56,16 @@ std::string Door32Sys(std::string_view realName, int commType, std::string_view 
       "1",                 // emulation: ANSI
       "3",                 // node
   });
+}
+
+std::string TestDate(int daysBack) {
+  static const std::time_t now = std::time(nullptr);
+  const std::time_t when = now - static_cast<std::time_t>(daysBack) * 86400;
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d%02d%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return text;
 }
 
 std::string DoorProgram() { return TESK_DOOR_PROGRAM; }

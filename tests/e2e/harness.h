@@ -48,14 +48,14 @@
 //           and error; CloseInput() hangs it up.
 //
 // The child's environment is the test's own plus TESK_SEED (a fixed seed),
-// TESK_FAST_EXIT (the kit skips its pauses before ending), LC_ALL=C and
-// TERM=ansi; Scenario::env adds to or overrides those.  What the terminal
+// TESK_TODAY (TestDate()), TESK_FAST_EXIT (the kit skips its pauses before
+// ending), LC_ALL=C and TERM=ansi; Scenario::env adds to or overrides those.  What the terminal
 // answers (a cursor-position report, say) goes back to the door as a real
 // terminal's answer would.
 //
-// Waiting never sleeps for a fixed time: WaitFor and Exit poll the line and
-// the process until the text shows, the program ends, or the time-out runs
-// out.  Rows and columns are 1-based, as the kit's MoveCursor counts them.
+// Waiting never sleeps for a fixed time: WaitFor, WaitForKeyWait and Exit
+// poll the line and the process until the text shows, the program waits
+// for a key, the program ends, or the time-out runs out.  Rows and columns are 1-based, as the kit's MoveCursor counts them.
 //
 // Set E2E_KEEP=1 to keep the temporary directories for a look afterwards.
 #pragma once
@@ -94,6 +94,11 @@ std::string SourceFile(std::string_view relative);
 // node 3, ANSI, 45 minutes left.
 std::string Door32Sys(std::string_view realName = "Laura Kim", int commType = 2,
                       std::string_view handle = "{socket}");
+// The date (MMDDYYYY) `daysBack` days before the moment this test program
+// took as now, fixed at its first use.  Every session's door gets day 0 as
+// TESK_TODAY unless the scenario sets its own, so a test that runs across
+// midnight still sees one day, the same in its files and in the door.
+std::string TestDate(int daysBack = 0);
 // The program the build made: build-dir/thetesk, build-dir/minibbs.
 std::string DoorProgram();
 std::string MiniBbsProgram();
@@ -189,6 +194,15 @@ class Session {
   // the program ends first.
   [[nodiscard]] testing::AssertionResult WaitFor(std::string_view text);
   [[nodiscard]] testing::AssertionResult WaitFor(std::string_view text, Duration timeout);
+  // Waits until the program has taken every key typed so far and sleeps
+  // waiting for the next one, with all it wrote read: the screen is then
+  // whole, whatever the machine's load.  A driver that decides its next key
+  // from the screen waits here first, never for a fixed time.  (From /proc:
+  // the program sleeps in poll(), the door's key wait; where /proc cannot
+  // tell, a quiet line of 200 ms stands in.)  Fails, with the screen, when
+  // the time-out runs out or the program ends first.
+  [[nodiscard]] testing::AssertionResult WaitForKeyWait();
+  [[nodiscard]] testing::AssertionResult WaitForKeyWait(Duration timeout);
   // Keys as the caller types them; "\r" is Enter.  Output is read meanwhile,
   // so a long script never blocks on a full pipe.
   void Type(std::string_view keys);
@@ -240,6 +254,7 @@ class Session {
   void Send(std::string_view bytes);
   void Reap(bool wait);
   void Release();
+  bool KeysTaken() const;
 
   std::unique_ptr<e2e::Screen> screen_;
   std::string root_, gameDir_, dropDir_;

@@ -23,6 +23,42 @@ Scenario Shell(std::string script, Line line = Line::Pipes) {
                   .wait = 5s};
 }
 
+// A slow program that waits for a key in select(), as the door waits in
+// poll(): its answer to each key takes a while of work before it shows.
+Scenario SlowAnswers() {
+  Scenario scenario = Shell("");
+  scenario.program = "/usr/bin/perl";
+  scenario.args = {"-e",
+                   "$| = 1; print 'first'; "
+                   "for my $answer (' second', ' third') { "
+                   "  vec(my $in = '', 0, 1) = 1; select($in, undef, undef, undef); sysread(STDIN, my $key, 1); "
+                   "  my $x = 0; $x += $_ for 1 .. 3000000; print $answer; } "
+                   "for (;;) { vec(my $in = '', 0, 1) = 1; select($in, undef, undef, undef); "
+                   "  sysread(STDIN, my $key, 1) or last; }"};
+  return scenario;
+}
+
+TEST(Session, AKeyWaitComesOnlyOnceTheProgramHasAnsweredEveryKey) {
+  Session s = Session::Start(SlowAnswers());
+  ASSERT_TRUE(s.WaitForKeyWait());
+  EXPECT_EQ(s.Row(1), "first");
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForKeyWait());
+  EXPECT_EQ(s.Row(1), "first second") << "the key wait came before the answer";
+  s.Type("yz");   // two keys at once: the second is still unread after the answer to the first
+  ASSERT_TRUE(s.WaitForKeyWait());
+  EXPECT_EQ(s.Row(1), "first second third");
+  s.CloseInput();
+  (void)s.Exit();
+}
+
+TEST(Session, AProgramThatEndsNeverWaitsForAKey) {
+  Session s = Session::Start(Shell("printf done"));
+  const testing::AssertionResult waited = s.WaitForKeyWait();
+  EXPECT_FALSE(waited);
+  EXPECT_THAT(waited.message(), HasSubstr("exit code 0"));
+}
+
 TEST(Screen, DecodesCodePage437AsAPcTerminalShowsIt) {
   Screen screen;
   screen.Feed("\xC9\xCD\xBB \xB0\xB1\xB2\xDB \x9B\xE1\xFB \x81");

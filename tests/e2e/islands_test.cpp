@@ -301,7 +301,7 @@ bool VoyageToTheBlackIsland(Session& s) {
   bool reached = false;
   for (int steps = 0; steps < 800; ++steps) {
     if (s.Ended()) return reached;
-    (void)s.WaitFor("\x7f(nothing)\x7f", 30ms);
+    (void)s.WaitForKeyWait();   // each key only once the last was answered
     const std::string screen = s.Screen();
     if (screen.find("Gullwrack: SLAIN") != std::string::npos) {
       s.Type(" ");

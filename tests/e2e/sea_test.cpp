@@ -53,18 +53,11 @@ void LogOnAtTheDocks(Session& s) {
   ASSERT_TRUE(s.WaitFor("(T)ake your ship out"));
 }
 
-void Settle(Session& s) { (void)s.WaitFor("\x7f(nothing)\x7f", 30ms); }
-
-// Types a key and waits until the door has answered it and gone quiet.
+// Types a key and waits until the door has answered it and waits for the
+// next.
 void Press(Session& s, std::string_view key) {
-  const size_t before = s.Output().size();
   s.Type(key);
-  for (int i = 0; i < 100 && s.Output().size() == before && !s.Ended(); ++i) Settle(s);
-  size_t seen = 0;
-  while (seen != s.Output().size() && !s.Ended()) {
-    seen = s.Output().size();
-    Settle(s);
-  }
+  (void)s.WaitForKeyWait();
 }
 
 bool Prompting(const Session& s) {

@@ -249,7 +249,8 @@ Session Session::Start(Scenario scenario) {
   std::vector<std::string> args{scenario.program};
   for (const std::string& arg : scenario.args) args.push_back(fill(arg));
   std::vector<std::pair<std::string, std::string>> settings = {
-      {"TESK_SEED", "12345"}, {"TESK_FAST_EXIT", "1"}, {"LC_ALL", "C"}, {"TERM", "ansi"}};
+      {"TESK_SEED", "12345"}, {"TESK_TODAY", TestDate()}, {"TESK_FAST_EXIT", "1"}, {"LC_ALL", "C"},
+      {"TERM", "ansi"}};
   for (const auto& setting : scenario.env) settings.push_back(setting);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -513,6 +514,75 @@ testing::AssertionResult Session::WaitFor(std::string_view text, Duration timeou
          << StatusText(reaped_, status_) << ". The screen:\n"
          << Framed(screen_->Text()) << "\nStandard error:\n"
          << Stderr();
+}
+
+namespace {
+
+// What /proc says a process is doing: sleeping in poll() (the door's key
+// wait) or select(), doing something else, or unknown (no /proc, or no
+// leave to read a process's system call).
+enum class Doing { Polling, Other, Unknown };
+
+Doing WhatItDoes(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream stat(proc + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return Doing::Unknown;
+  // "pid (name) S ...": the state follows the name's closing bracket.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return Doing::Unknown;
+  std::ifstream syscall(proc + "/syscall");
+  std::string first;
+  if (!(syscall >> first)) return Doing::Unknown;
+  if (line[close + 2] != 'S') return Doing::Other;
+  long number = -1;
+  try {
+    number = std::stol(first);
+  } catch (const std::exception&) {
+    return Doing::Other;   // "running"
+  }
+#ifdef SYS_poll
+  if (number == SYS_poll) return Doing::Polling;
+#endif
+#ifdef SYS_select
+  if (number == SYS_select) return Doing::Polling;
+#endif
+  return number == SYS_ppoll || number == SYS_pselect6 ? Doing::Polling : Doing::Other;
+}
+
+}  // namespace
+
+// Keys still on their way to the program: in the pipe, or sent on the
+// socket and not yet read.  A pty does not tell; its keys count as taken
+// (the program's sleep in poll() shows it has none waiting).
+bool Session::KeysTaken() const {
+  if (inFd_ < 0 || isatty(inFd_)) return true;
+  int queued = 0;
+  if (ioctl(inFd_, socket_ ? TIOCOUTQ : FIONREAD, &queued) != 0) return true;
+  return queued == 0;
+}
+
+testing::AssertionResult Session::WaitForKeyWait() { return WaitForKeyWait(wait_); }
+
+testing::AssertionResult Session::WaitForKeyWait(Duration timeout) {
+  const auto start = Clock::now();
+  const auto deadline = start + timeout;
+  // Two looks in a row must agree (five in a row without /proc's word for
+  // it), with nothing written in between.
+  int calm = 0;
+  while (Clock::now() < deadline && !reaped_) {
+    const size_t before = output_.size();
+    Pump(calm == 0 ? 5 : 20);
+    if (reaped_) break;
+    const Doing doing = WhatItDoes(pid_);
+    const bool still = output_.size() == before && KeysTaken() && doing != Doing::Other;
+    calm = still ? calm + 1 : 0;
+    if (calm >= (doing == Doing::Polling ? 2 : 10)) return testing::AssertionSuccess();
+  }
+  const auto waited = std::chrono::duration_cast<Duration>(Clock::now() - start).count();
+  return testing::AssertionFailure() << "the program did not wait for a key within " << waited
+                                     << " ms; it " << StatusText(reaped_, status_) << ". The screen:\n"
+                                     << Framed(screen_->Text());
 }
 
 int Session::Exit(Duration timeout) {

@@ -6,6 +6,8 @@
 // minibbs helper plays the board, and Debian's telnet client is the caller.
 #include <gmock/gmock.h>
 
+#include <regex>
+
 #include "tests/e2e/harness.h"
 #include "tests/e2e/scenarios.h"
 
@@ -152,9 +154,14 @@ TEST(SocketDoor, ShowsTheTitleToDebiansTelnetClientAndGetsItsKeys) {
                                 .args = {"--port", "0", "--dir", "{dir}", "--drop", "{drop}", "--node", "3",
                                          "--log", "{drop}/door-stdout.log", "--name", "Anne Bonny"},
                                 .program = MiniBbsProgram()});
+  // The stand-in board ends its lines with a bare LF, so on its screen a
+  // line starts where the one before it ended and a long path to the door
+  // wraps the next; what it reports is read from its raw output instead.
   ASSERT_TRUE(bbs.WaitFor("waiting for a caller on 127.0.0.1:"));
-  const std::string row = bbs.Row(1);
-  const std::string port = row.substr(row.rfind(':') + 1);
+  std::smatch listening;
+  ASSERT_TRUE(std::regex_search(bbs.Output(), listening, std::regex("127\\.0\\.0\\.1:([0-9]+)\n")))
+      << bbs.Output();
+  const std::string port = listening[1];
 
   Session caller = Session::Start({.control = std::nullopt,
                                    .dropFile = std::nullopt,
@@ -166,7 +173,7 @@ TEST(SocketDoor, ShowsTheTitleToDebiansTelnetClientAndGetsItsKeys) {
   caller.Type("Q");
   ASSERT_TRUE(caller.WaitFor("Normal Termination"));
   EXPECT_EQ(bbs.Exit(), 0);
-  EXPECT_THAT(bbs.Screen(), HasSubstr("the door ended with status 0"));
+  EXPECT_THAT(bbs.Output(), HasSubstr("minibbs: the door ended with status 0\n"));
   caller.Exit();
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,15 +16,9 @@
 
 namespace e2e {
 
-// The local date as MMDDYYYY, `daysBack` days ago.
-inline std::string DateTextDaysAgo(int daysBack) {
-  std::time_t when = std::time(nullptr) - static_cast<std::time_t>(daysBack) * 86400;
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d%02d%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-  return text;
-}
+// The local date as MMDDYYYY, `daysBack` days before the test's day (the
+// door's too; see TestDate).
+inline std::string DateTextDaysAgo(int daysBack) { return TestDate(daysBack); }
 
 inline std::vector<File> RosterFiles(const PlayerRoster& roster) {
   const auto bytes = testsupport::EncodeRosterFiles(roster);

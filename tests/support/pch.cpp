@@ -1,0 +1,1 @@
+// Only there to build the tests' precompiled header (tests/CMakeLists.txt).
