@@ -337,12 +337,7 @@ void MainMenuWhoIsOn(doorkit::Door& door, const std::string& dir) {
   const std::vector<PlayingNow> playing = WhoIsPlaying(dir);
   size_t shown = 0;
   do {
-    door.ClearScreen();
-    door.WriteLine("");
-    WriteColoured(door, "`9       Gullwrack: `0PLAYING NOW");
-    door.WriteLine("");
-    WriteColoured(door, "`6       =+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=");
-    door.WriteLine("");
+    ScreenHeader(door, "PLAYING NOW");
     if (playing.empty()) {
       WriteColoured(door, "`2       Nobody is playing now.");
       door.WriteLine("");
@@ -440,6 +435,15 @@ std::string EditLine(doorkit::Door& door, size_t maxLength, std::string_view ini
   }
   door.WriteRaw("\r\n");
   return text;
+}
+
+void ScreenHeader(doorkit::Door& door, std::string_view title) {
+  door.ClearScreen();
+  door.WriteLine("");
+  WriteColoured(door, "`9       Gullwrack: `0" + std::string(title));
+  door.WriteLine("");
+  WriteColoured(door, "`6       =+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=");
+  door.WriteLine("");
 }
 
 void WriteColoured(doorkit::Door& door, std::string_view text) {

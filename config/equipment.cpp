@@ -191,15 +191,6 @@ std::optional<std::vector<ShipEntry>> ReadShipTable(const std::string& dir) {
 
 namespace {
 
-void EquipHeader(doorkit::Door& door, std::string_view title) {
-  door.ClearScreen();
-  door.WriteLine("");
-  WriteColoured(door, "`9       Gullwrack: `0" + std::string(title));
-  door.WriteLine("");
-  WriteColoured(door, "`6       =+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=");
-  door.WriteLine("");
-}
-
 std::string EquipFit(std::string text, size_t width) {
   if (text.size() > width) text.resize(width);
   text.resize(width, ' ');
@@ -212,7 +203,7 @@ void EquipEditEntry(doorkit::Door& door, const std::string& dir, const EquipGrou
   for (;;) {
     std::optional<std::vector<std::pair<std::string, std::string>>> files = EquipRead(dir, g);
     if (!files) return;
-    EquipHeader(door, std::string(g.title) + ": ENTRY " + std::to_string(entry));
+    ScreenHeader(door, std::string(g.title) + ": ENTRY " + std::to_string(entry));
     for (size_t k = 0; k < g.fields.size(); ++k) {
       const EquipField& f = g.fields[k];
       WriteColoured(door, "`7       (`0" + std::to_string(k + 1) + "`7) `2" + EquipFit(std::string(f.label), 13) + "`0");
@@ -253,7 +244,7 @@ void EquipmentEditor(doorkit::Door& door, const std::string& dir) {
   const EquipGroup* group = nullptr;
   for (;;) {
     if (!group) {
-      EquipHeader(door, "THE EQUIPMENT TABLES");
+      ScreenHeader(door, "THE EQUIPMENT TABLES");
       for (const EquipGroup& g : EquipGroups()) {
         WriteColoured(door, std::string("`7       (`0") + g.key + "`7) `2" + std::string(g.title));
         door.WriteLine("");
@@ -277,7 +268,7 @@ void EquipmentEditor(doorkit::Door& door, const std::string& dir) {
       group = nullptr;
       continue;
     }
-    EquipHeader(door, std::string(group->title));
+    ScreenHeader(door, std::string(group->title));
     WriteColoured(door, "`2        #  NAME                  PRICE");
     door.WriteLine("");
     for (int i = 0; i < group->count; ++i) {

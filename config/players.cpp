@@ -287,22 +287,13 @@ namespace {
 // the screen stays within 25 rows.
 constexpr int kPlayersPerPage = 15;
 
-void PlayersHeader(doorkit::Door& door, std::string_view title) {
-  door.ClearScreen();
-  door.WriteLine("");
-  WriteColoured(door, "`9       Gullwrack: `0" + std::string(title));
-  door.WriteLine("");
-  WriteColoured(door, "`6       =+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=");
-  door.WriteLine("");
-}
-
 PlayerRoster PlayersRead(const std::string& dir) {
   FileLock lock(PlayersJoin(dir, kRosterLockFile));
   return ReadRosterFilesForSave(dir);
 }
 
 void PlayersShowOne(doorkit::Door& door, const PlayerRoster& r, int slot, const std::string& message) {
-  PlayersHeader(door, "PLAYER " + std::to_string(slot) + ": " + PlayersFullName(r, slot));
+  ScreenHeader(door, "PLAYER " + std::to_string(slot) + ": " + PlayersFullName(r, slot));
   for (const PlayerField& field : PlayerFields()) {
     std::string label(field.label);
     label.resize(14, ' ');
@@ -371,7 +362,7 @@ void PlayerEditor(doorkit::Door& door, const std::string& dir) {
   } catch (const doorkit::VisitEnded& e) {
     // No game here yet, or a roster file missing or damaged: nothing to
     // edit, and nothing is touched.
-    PlayersHeader(door, "THE PLAYERS");
+    ScreenHeader(door, "THE PLAYERS");
     WriteColoured(door, "`4        The players cannot be read: " + ShortPath(e.where(), 43));
     door.WriteLine("");
     WriteColoured(door, "`2        (A new game has none until its first caller.)  Press a key: ");
@@ -390,7 +381,7 @@ void PlayerEditor(doorkit::Door& door, const std::string& dir) {
       playing = PlayersAwake(dir);
     } catch (const doorkit::VisitEnded&) {
     }
-    PlayersHeader(door, pages > 1 ? "THE PLAYERS (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")"
+    ScreenHeader(door, pages > 1 ? "THE PLAYERS (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")"
                                   : std::string("THE PLAYERS"));
     WriteColoured(door, "`2    ON   #  NAME (HANDLE)                      LEVEL  EXPERIENCE        GOLD");
     door.WriteLine("");

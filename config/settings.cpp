@@ -66,15 +66,6 @@ std::string SettingsRefusal(const tesk::ControlKeyword& row, const std::string& 
   return {};
 }
 
-void SettingsHeader(doorkit::Door& door, std::string_view title) {
-  door.ClearScreen();
-  door.WriteLine("");
-  WriteColoured(door, "`9       Gullwrack: `0" + std::string(title));
-  door.WriteLine("");
-  WriteColoured(door, "`6       =+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=");
-  door.WriteLine("");
-}
-
 std::string SettingsFit(std::string text, size_t width) {
   if (text.size() > width) text = text.substr(0, width - 1) + "~";
   text.resize(width, ' ');
@@ -86,7 +77,7 @@ std::string SettingsFit(std::string text, size_t width) {
 // nothing when the sysop keeps the old one.
 std::optional<std::string> SettingsAsk(doorkit::Door& door, const tesk::ControlKeyword& row,
                                        const std::string& current, std::string& message) {
-  SettingsHeader(door, "SETTING " + std::string(row.keyword));
+  ScreenHeader(door, "SETTING " + std::string(row.keyword));
   const tesk::KeywordNote note = tesk::NoteForKeyword(row);
   // A value on one row, shortened at its start (a path); a text in as many
   // rows as it needs, broken between words.
@@ -239,7 +230,7 @@ void SettingsScreen(doorkit::Door& door, const std::string& dir) {
   std::string message;
   for (;;) {
     const std::string text = ReadGameFile(dir, kControlFileName).value_or(std::string());
-    SettingsHeader(door, "EVERY SETTING (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")");
+    ScreenHeader(door, "EVERY SETTING (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")");
     WriteColoured(door, "`2         #  KEYWORD          VALUE                          DEFAULT");
     door.WriteLine("");
     const int first = page * kSettingsPerPage;

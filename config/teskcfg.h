@@ -147,6 +147,10 @@ bool DeleteGameFile(const std::string& dir, const std::string& name);
 // table gives colour 10.
 void WriteColoured(doorkit::Door& door, std::string_view text);
 
+// The top of teskcfg's own screens: a cleared screen, "Gullwrack: " and the
+// title, and the divider.
+void ScreenHeader(doorkit::Door& door, std::string_view title);
+
 // A line entry with editing keys: Backspace and Ctrl-H delete before the
 // cursor, Ctrl-D at it; Ctrl-A and Ctrl-E go to the start and the end,
 // Ctrl-B and Ctrl-F one character back and on; Ctrl-U empties the entry

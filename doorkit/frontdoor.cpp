@@ -781,18 +781,31 @@ bool RloginWantsAnsi(const RloginHandshake& h) {
   return type != "DUMB";
 }
 
-bool AddressListed(const std::string& list, const std::string& address) {
-  in6_addr want{};
-  in_addr want4{};
-  const bool v4 = ::inet_pton(AF_INET, address.c_str(), &want4) == 1;
-  if (!v4 && ::inet_pton(AF_INET6, address.c_str(), &want) != 1) return false;
+namespace {
+
+// The words of an address list (RLOGINFROM): separated by blanks, tabs or
+// commas.
+std::vector<std::string> AddressListWords(const std::string& list) {
+  std::vector<std::string> words;
   size_t i = 0;
   while (i < list.size()) {
     while (i < list.size() && (list[i] == ' ' || list[i] == '\t' || list[i] == ',')) ++i;
     size_t start = i;
     while (i < list.size() && list[i] != ' ' && list[i] != '\t' && list[i] != ',') ++i;
     if (i == start) break;
-    const std::string word = list.substr(start, i - start);
+    words.push_back(list.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+bool AddressListed(const std::string& list, const std::string& address) {
+  in6_addr want{};
+  in_addr want4{};
+  const bool v4 = ::inet_pton(AF_INET, address.c_str(), &want4) == 1;
+  if (!v4 && ::inet_pton(AF_INET6, address.c_str(), &want) != 1) return false;
+  for (const std::string& word : AddressListWords(list)) {
     // Compared as addresses, so that "::1" and "0:0::1" are one.
     in_addr w4{};
     in6_addr w6{};
@@ -872,20 +885,11 @@ FrontSettingsCheck CheckFrontDoorSettings(std::string_view controlText, const Do
   if (settings.rloginPort != 0 || settings.rloginAnyPort) {
     if (!settings.rloginAddress.empty() && !ParseListenAddress(settings.rloginAddress, 0))
       out.errors.push_back("RLOGINADDRESS \"" + settings.rloginAddress + "\" is not a numeric IPv4 or IPv6 address");
-    size_t i = 0;
-    const std::string& list = settings.rloginFrom;
-    int listed = 0;
-    while (i < list.size()) {
-      while (i < list.size() && (list[i] == ' ' || list[i] == '\t' || list[i] == ',')) ++i;
-      size_t start = i;
-      while (i < list.size() && list[i] != ' ' && list[i] != '\t' && list[i] != ',') ++i;
-      if (i == start) break;
-      const std::string word = list.substr(start, i - start);
-      ++listed;
+    const std::vector<std::string> listed = AddressListWords(settings.rloginFrom);
+    for (const std::string& word : listed)
       if (!ParseListenAddress(word, 0))
         out.errors.push_back("RLOGINFROM \"" + word + "\" is not a numeric IPv4 or IPv6 address");
-    }
-    if (listed == 0) out.errors.push_back("RLOGINFROM names no board's address");
+    if (listed.empty()) out.errors.push_back("RLOGINFROM names no board's address");
   }
   return out;
 }

@@ -18,6 +18,7 @@
 
 #include "doorkit/doorkit.h"
 #include "tests/support/scratch.h"
+#include "tests/support/source_text.h"
 
 namespace {
 
@@ -208,21 +209,6 @@ TEST(FileIo, ADanglingLinkIsFollowedOnlyIntoTheGameDirectory) {
 // that the rule for links and the whole-write loop do not cover.  Renames
 // are no writers (they move a name: a link under it is moved, never
 // written through) and are not looked for.
-std::string FileIoCodeOnly(const std::string& text) {
-  std::string out = text;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '/' && i + 1 < out.size() && out[i + 1] == '/') {
-      while (i < out.size() && out[i] != '\n') out[i++] = ' ';
-    } else if (out[i] == '"' || out[i] == '\'') {
-      const char quote = out[i];
-      for (++i; i < out.size() && out[i] != quote && out[i] != '\n'; ++i) {
-        if (out[i] == '\\' && i + 1 < out.size()) out[i++] = ' ';
-        out[i] = ' ';
-      }
-    }
-  }
-  return out;
-}
 
 // Each line of `code` that writes a file by itself.
 std::vector<std::string> FileIoOwnWriters(const std::string& code) {
@@ -244,13 +230,13 @@ std::vector<std::string> FileIoOwnWriters(const std::string& code) {
 
 TEST(FileIo, NoWriterOfItsOwnIsLeftInTheGameOrTeskcfg) {
   // The scanner itself, on lines it must and must not find.
-  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("  ssize_t n = ::write(fd, p, n);\n")).size(), 1u);
-  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);\n")).size(), 1u);
-  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("std::ofstream(path) << x;\n")).size(), 1u);
-  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);\n")).size(), 0u);
-  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("std::fwrite(t.data(), 1, t.size(), stderr);\n")).size(), 0u);
-  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("// ::write(fd) in a comment\nFoo(\"O_WRONLY ::write(\");\n")).size(), 0u);
-  EXPECT_EQ(FileIoOwnWriters(FileIoCodeOnly("int fd = OpenForWriting(path, O_WRONLY | O_CREAT);\n")).size(), 0u);
+  EXPECT_EQ(FileIoOwnWriters(testsupport::CodeOnly("  ssize_t n = ::write(fd, p, n);\n")).size(), 1u);
+  EXPECT_EQ(FileIoOwnWriters(testsupport::CodeOnly("int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);\n")).size(), 1u);
+  EXPECT_EQ(FileIoOwnWriters(testsupport::CodeOnly("std::ofstream(path) << x;\n")).size(), 1u);
+  EXPECT_EQ(FileIoOwnWriters(testsupport::CodeOnly("int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);\n")).size(), 0u);
+  EXPECT_EQ(FileIoOwnWriters(testsupport::CodeOnly("std::fwrite(t.data(), 1, t.size(), stderr);\n")).size(), 0u);
+  EXPECT_EQ(FileIoOwnWriters(testsupport::CodeOnly("// ::write(fd) in a comment\nFoo(\"O_WRONLY ::write(\");\n")).size(), 0u);
+  EXPECT_EQ(FileIoOwnWriters(testsupport::CodeOnly("int fd = OpenForWriting(path, O_WRONLY | O_CREAT);\n")).size(), 0u);
 
   // What may write by itself, each for its reason.
   const std::set<std::string> allowed = {
@@ -269,7 +255,7 @@ TEST(FileIo, NoWriterOfItsOwnIsLeftInTheGameOrTeskcfg) {
       if (allowed.count(name)) continue;
       std::ifstream in(e.path());
       const std::string text((std::istreambuf_iterator<char>(in)), {});
-      for (const std::string& line : FileIoOwnWriters(FileIoCodeOnly(text))) {
+      for (const std::string& line : FileIoOwnWriters(testsupport::CodeOnly(text))) {
         // The journal's slot goes out in one gather write: its crash rules
         // and the tests that kill a save at that call count on it.
         if (name == "shared/rosterjournal.cpp" && line.find("pwritev") != std::string::npos) continue;

@@ -21,6 +21,8 @@
 // found, so that a rule that matches nothing cannot pass unseen.
 #include <gtest/gtest.h>
 
+#include "tests/support/source_text.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,23 +44,6 @@ const std::set<std::string> kAllowed = {
     "game/visit/logon.cpp",         // the caller's new day, before he plays
     "game/visit/newplayer.cpp",     // the newcomer's record, before it is saved
 };
-
-// Comments and string literals blanked, so that only code is read.
-std::string CodeOnly(const std::string& text) {
-  std::string out = text;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '/' && i + 1 < out.size() && out[i + 1] == '/') {
-      while (i < out.size() && out[i] != '\n') out[i++] = ' ';
-    } else if (out[i] == '"' || out[i] == '\'') {
-      const char quote = out[i];
-      for (++i; i < out.size() && out[i] != quote && out[i] != '\n'; ++i) {
-        if (out[i] == '\\' && i + 1 < out.size()) out[i++] = ' ';
-        out[i] = ' ';
-      }
-    }
-  }
-  return out;
-}
 
 // The first arguments of the call whose "(" is at `open`, split at commas
 // outside brackets; at most `want`.
@@ -84,7 +69,7 @@ std::vector<std::string> FirstArguments(const std::string& code, size_t open, si
 
 // What one file does that only the allowed files may.
 std::vector<std::string> Findings(const std::string& text) {
-  const std::string code = CodeOnly(text);
+  const std::string code = testsupport::CodeOnly(text);
   std::vector<std::string> found;
   static const std::regex writer(
       R"(\b(SetStat|AddStat|SetPurse|AddPurse|SetWord|SetName|SetPaddedName|PutItem|AddBonus|ChangeWeaponBonus|ChangeArmourBonus|RepairLevel)\s*\()");
@@ -175,7 +160,7 @@ TEST(OneWay, OnlyTheBlackIslandReadsTheRulersFile) {
   static const std::regex reader(R"(\bBlackIsleRuler\s*\()");
   for (const std::string& file : GameSources()) {
     if (file == "game/sea/blackisland.cpp" || file.rfind("game/data/", 0) == 0) continue;
-    const std::string code = CodeOnly(ReadAll(fs::path(TESK_SOURCE_DIR) / file));
+    const std::string code = testsupport::CodeOnly(ReadAll(fs::path(TESK_SOURCE_DIR) / file));
     EXPECT_FALSE(std::regex_search(code, reader)) << file << " reads Black.txt with a first ruler of its own";
   }
 }
