@@ -100,25 +100,9 @@ void PlunderIsland(Visit& v, const PlayerKey& owner) {
     WriteColouredLine(v, "       You search around the island until you find where the loot has");
     WriteColouredLine(v, "       been stored.  You order your crew to take whatever they find.");
     WriteColouredLine(v, "       `4Q = Quit");
-    RaidsBlank(v);
-    WriteColouredLine(v, "`!       They find:");
-    RaidsBlank(v);
-    for (size_t i = 0; i < offers.size(); ++i) {
-      RaidsText(v, 9, "       " + LongToText(static_cast<int64_t>(i + 1)) + ". " + std::string(offers[i].name) +
-                          "          :");
-      RaidsLine(v, 15, LongToText(offers[i].amount));
-    }
-    RaidsBlank(v, 2);
-    v.door.SetColour(11);
-    WriteColouredLine(v, "       Curent Situation:");
-    WriteColouredLine(v, "       1. Food Stuffs           :" + LongToText(GetStat(v, Stat::CargoFood)));
-    WriteColouredLine(v, "       2. Dry Goods             :" + LongToText(GetStat(v, Stat::CargoDryGoods)));
-    WriteColouredLine(v, "       3. Live Stock            :" + LongToText(GetStat(v, Stat::CargoLivestock)));
-    RaidsBlank(v);
-    WriteColouredLine(v, "       Hold space left          :" + LongToText(GetStat(v, Stat::HoldSpace)));
-    RaidsBlank(v);
-    RaidsLine(v, 9, "       What should we start hauling aboard out ship first Captian? [`7# `9or `4Q`9]");
-    RaidsBlank(v);
+    std::array<PlunderRow, 3> rows{};
+    for (size_t i = 0; i < offers.size(); ++i) rows[i] = {offers[i].name, offers[i].amount};
+    WritePlunderRows(v, rows);
     int chosen = 0;
     for (;;) {
       WriteColoured(v, "       Enter Choice: ");

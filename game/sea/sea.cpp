@@ -497,6 +497,28 @@ bool SeaCarriesNoCargo(int k, int noCargoCode) {
 
 }  // namespace
 
+void WritePlunderRows(Visit& v, std::span<const PlunderRow> rows) {
+  SeaBlank(v);
+  WriteColouredLine(v, "`!       They find:");
+  SeaBlank(v);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SeaText(v, 9, "       " + LongToText(static_cast<int64_t>(i + 1)) + ". " + std::string(rows[i].name) +
+                      "          :");
+    SeaLine(v, 15, LongToText(rows[i].amount));
+  }
+  SeaBlank(v, 2);
+  v.door.SetColour(11);
+  WriteColouredLine(v, "       Curent Situation:");
+  WriteColouredLine(v, "       1. Food Stuffs           :" + LongToText(GetStat(v, Stat::CargoFood)));
+  WriteColouredLine(v, "       2. Dry Goods             :" + LongToText(GetStat(v, Stat::CargoDryGoods)));
+  WriteColouredLine(v, "       3. Live Stock            :" + LongToText(GetStat(v, Stat::CargoLivestock)));
+  SeaBlank(v);
+  WriteColouredLine(v, "       Hold space left          :" + LongToText(GetStat(v, Stat::HoldSpace)));
+  SeaBlank(v);
+  SeaLine(v, 9, "       What should we start hauling aboard out ship first Captian? [`7# `9or `4Q`9]");
+  SeaBlank(v);
+}
+
 void PlunderVessel(Visit& v, int k, int noCargoCode) {
   if (SeaCarriesNoCargo(k, noCargoCode)) return;
   int kinds = 0;
@@ -511,26 +533,12 @@ void PlunderVessel(Visit& v, int k, int noCargoCode) {
     WriteColouredLine(v, "       You pull up along side the sinking enemies vessel.  Your crew");
     WriteColouredLine(v, "       quickly boards the ship and looks for whatever they can take.");
     WriteColouredLine(v, "       `4Q = Quit");
-    SeaBlank(v);
-    WriteColouredLine(v, "`!       They find:");
-    SeaBlank(v);
+    std::array<PlunderRow, 3> rows{};
     for (int i = 0; i < kinds; ++i) {
       const SeaFind& f = find[static_cast<size_t>(i)];
-      SeaText(v, 9, "       " + LongToText(i + 1) + ". " +
-                        std::string(kKindNames[static_cast<size_t>(f.code - 22)]) + "          :");
-      SeaLine(v, 15, LongToText(f.amount));
+      rows[static_cast<size_t>(i)] = {kKindNames[static_cast<size_t>(f.code - 22)], f.amount};
     }
-    SeaBlank(v, 2);
-    v.door.SetColour(11);
-    WriteColouredLine(v, "       Curent Situation:");
-    WriteColouredLine(v, "       1. Food Stuffs           :" + LongToText(GetStat(v, Stat::CargoFood)));
-    WriteColouredLine(v, "       2. Dry Goods             :" + LongToText(GetStat(v, Stat::CargoDryGoods)));
-    WriteColouredLine(v, "       3. Live Stock            :" + LongToText(GetStat(v, Stat::CargoLivestock)));
-    SeaBlank(v);
-    WriteColouredLine(v, "       Hold space left          :" + LongToText(GetStat(v, Stat::HoldSpace)));
-    SeaBlank(v);
-    SeaLine(v, 9, "       What should we start hauling aboard out ship first Captian? [`7# `9or `4Q`9]");
-    SeaBlank(v);
+    WritePlunderRows(v, std::span(rows).first(static_cast<size_t>(kinds)));
 
     int chosen = 0;
     for (;;) {

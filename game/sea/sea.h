@@ -14,6 +14,8 @@
 //                    buried gold
 #pragma once
 
+#include <span>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,6 +41,14 @@ inline constexpr Place IslandCaverns{"IslandCaverns"};
 [[nodiscard]] const PlaceTable& IslandPlaces();       // islands.cpp
 
 // ---------------------------------------------------------------- sea.cpp
+
+// A plunder's screen below its narrative, the sea's and the raid's alike:
+// what the crew finds, numbered, the hold as it is, and the question.
+struct PlunderRow {
+  std::string_view name;   // padded to 12 ("Food Stuffs ")
+  int amount = 0;
+};
+void WritePlunderRows(Visit& v, std::span<const PlunderRow> rows);
 
 // The sea screen: draws, reads one key and returns it upper-cased, after
 // handling three keys itself: S with no sea battle left is the storm and

@@ -165,7 +165,9 @@ TEST(BlackIsland, AHangUpAtEachWaitLeavesTheCrownAndTheRebirthTogetherOrNeither)
     EXPECT_EQ(GetName(disk, 1, NameField::Handle), PaddedName(c.crowned ? "Nameless Pirate" : "`%Anne")) << c.wait;
     EXPECT_EQ(GetPurse(disk, 1, Purse::Gold), 12000) << c.wait;
     // In memory the visit is what it saved: its end adds nothing else.
-    if (c.crowned) EXPECT_EQ(GetStat(p.w(), Stat::Level), 1) << c.wait;
+    if (c.crowned) {
+      EXPECT_EQ(GetStat(p.w(), Stat::Level), 1) << c.wait;
+    }
   }
 }
 
