@@ -205,18 +205,21 @@ std::vector<BulletinFailure> WriteBulletins(const DoorSettings& settings, const 
       continue;
     }
     (void)::unlink(againPath.c_str());
-    PlayerRoster roster = BlankRoster();
+    // On the heap: a roster is 33 KB, and the stack a visit's end reaches
+    // stays resident.
+    std::unique_ptr<PlayerRoster> roster;
     try {
       FileLock rosterLock(join(kRosterLockFile));
       // A game without any of the roster's files (a new one, or one just
       // reset) has nobody to rank; one with only some of them is damaged.
-      if (BulletinHasRoster(directory)) roster = ReadRosterFilesForSave(directory);
+      // (new, not make_unique: the roster is built in place, never copied.)
+      roster.reset(new PlayerRoster(BulletinHasRoster(directory) ? ReadRosterFilesForSave(directory) : BlankRoster()));
     } catch (...) {
       ::close(fd);
       throw;
     }
     failures.clear();
-    const BulletinTexts texts = RenderBulletins(roster, date);
+    const BulletinTexts texts = RenderBulletins(*roster, date);
     const std::pair<const std::string*, const std::string*> files[] = {
         {&settings.bulletinAnsi, &texts.ansi}, {&settings.bulletinAscii, &texts.ascii}, {&settings.bulletinUtf8, &texts.utf8}};
     for (const auto& [name, bytes] : files) {
