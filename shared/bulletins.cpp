@@ -138,8 +138,10 @@ std::string BulletinPath(const std::string& directory, const std::string& name) 
 // old file or the new one, never a part.  Only the holder of the bulletins'
 // lock writes, so the temporary file has one name, and one that a writer
 // killed while writing left behind is simply written over by the next.  No
-// flush to the disk: a bulletin lost in a crash is written again after the
-// next visit.  Gives "" or why the file was not replaced.
+// flush to the disk, not even the one ext4 makes of a file renamed over
+// another (the new file is swapped with the old: fileio's durable = false):
+// a bulletin lost in a crash is written again after the next visit.  Gives
+// "" or why the file was not replaced.
 std::string BulletinReplace(const std::string& path, const std::string& bytes) {
   const WriteFailure failed = TryReplaceFile(path, bytes, {.durable = false, .mode = 0644, .temporary = path + ".tmp"});
   if (!failed) return {};
