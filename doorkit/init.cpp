@@ -182,6 +182,7 @@ DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlF
     throw VisitEnded(0).withProcessStatus(1);
   }
   if (settings.forceLocal) settings.dropType = DropType::Local;
+  settings.controlText = text;
   if (controlText) *controlText = std::move(text);
   return settings;
 }

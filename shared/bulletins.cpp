@@ -138,8 +138,10 @@ std::string BulletinPath(const std::string& directory, const std::string& name) 
 // old file or the new one, never a part.  Only the holder of the bulletins'
 // lock writes, so the temporary file has one name, and one that a writer
 // killed while writing left behind is simply written over by the next.  No
-// flush to the disk: a bulletin lost in a crash is written again after the
-// next visit.  Gives "" or why the file was not replaced.
+// flush to the disk, not even the one ext4 makes of a file renamed over
+// another (the new file is swapped with the old: fileio's durable = false):
+// a bulletin lost in a crash is written again after the next visit.  Gives
+// "" or why the file was not replaced.
 std::string BulletinReplace(const std::string& path, const std::string& bytes) {
   const WriteFailure failed = TryReplaceFile(path, bytes, {.durable = false, .mode = 0644, .temporary = path + ".tmp"});
   if (!failed) return {};
@@ -205,18 +207,21 @@ std::vector<BulletinFailure> WriteBulletins(const DoorSettings& settings, const 
       continue;
     }
     (void)::unlink(againPath.c_str());
-    PlayerRoster roster = BlankRoster();
+    // On the heap: a roster is 33 KB, and the stack a visit's end reaches
+    // stays resident.
+    std::unique_ptr<PlayerRoster> roster;
     try {
       FileLock rosterLock(join(kRosterLockFile));
       // A game without any of the roster's files (a new one, or one just
       // reset) has nobody to rank; one with only some of them is damaged.
-      if (BulletinHasRoster(directory)) roster = ReadRosterFilesForSave(directory);
+      // (new, not make_unique: the roster is built in place, never copied.)
+      roster.reset(new PlayerRoster(BulletinHasRoster(directory) ? ReadRosterFilesForSave(directory) : BlankRoster()));
     } catch (...) {
       ::close(fd);
       throw;
     }
     failures.clear();
-    const BulletinTexts texts = RenderBulletins(roster, date);
+    const BulletinTexts texts = RenderBulletins(*roster, date);
     const std::pair<const std::string*, const std::string*> files[] = {
         {&settings.bulletinAnsi, &texts.ansi}, {&settings.bulletinAscii, &texts.ascii}, {&settings.bulletinUtf8, &texts.utf8}};
     for (const auto& [name, bytes] : files) {

@@ -119,6 +119,9 @@ struct DoorSettings {
   // game's own settings (PRIVILEGED and the like).
   // A keyword given twice is listed twice; the last one counts.
   std::vector<std::pair<std::string, std::string>> otherLines;
+  // The control file's text as the door read it at its start, for the door
+  // log's lines on the settings; empty when the settings came otherwise.
+  std::string controlText;
 
   bool operator==(const DoorSettings&) const = default;
 };

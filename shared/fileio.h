@@ -78,7 +78,11 @@ void AppendRecord(const std::string& path, std::string_view record, const Append
 
 // How a file is replaced.
 struct ReplaceOptions {
-  bool durable = true;        // fsync the new file before the rename
+  // fsync the new file before the rename; false: neither that nor the
+  // flush ext4 makes of a file renamed over another (the new file is
+  // swapped with the old one, which is then removed), for a file that may
+  // be lost in a crash (a power loss can leave it empty)
+  bool durable = true;
   bool syncDirectory = false; // and the directory after it
   bool executable = false;    // the new file may be run by whoever may read it
   mode_t mode = 0666;         // a new file's mode, less the umask
@@ -114,6 +118,7 @@ class FileReplacement {
   std::string target_, temp_;
   int fd_ = -1;
   bool exists_ = false;
+  bool oldIsFile_ = false;   // a regular file stands there: a swap may replace it
   bool committed_ = false;
   mode_t oldMode_ = 0;
   WriteFailure failure_;

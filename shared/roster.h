@@ -457,6 +457,12 @@ struct RosterChange {
 };
 RosterChange ChangeRosterUnderLock(const std::string& directory, const PlayerRoster& loaded, const PlayerRoster& now,
                                    int keepSlot, const std::function<bool(PlayerRoster&)>& change);
+// The same in place, for a visit's save: `base` is the roster as loaded,
+// `roster` as it is now; after a save (or one given up) `roster` is the
+// fresh roster and `base` the base of the next merge.  When it throws,
+// both are as they were.  No roster is copied on the stack.
+bool ChangeRosterInPlace(const std::string& directory, PlayerRoster& base, PlayerRoster& roster, int keepSlot,
+                         const std::function<bool(PlayerRoster&)>& change);
 
 // ---------------------------------------------------------------- the mailbox lock
 

@@ -356,9 +356,11 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
   // touched.
   if (!allThere && absent < kRosterFiles.size()) FileError(ENOENT, FileOp::Read, "open " + firstMissing);
   if (!allThere) {
-    PlayerRoster blank = BlankRoster();
+    // On the heap, as every roster of a save's path: each is 33 KB, and
+    // the stack a visit's end reaches stays resident.
+    std::unique_ptr<PlayerRoster> blank(new PlayerRoster(BlankRoster()));
     auto b = std::make_unique<RosterBlocks>();
-    RosterEncode(blank, *b);
+    RosterEncode(*blank, *b);
     journal.Close();
     JournalOpen(dir, journal, true);
     JournalWrite(dir, journal, *b);
@@ -366,7 +368,7 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
     RosterCheckpoint created;
     created.Write(dir, journal, *b, true);
     created.Finish(dir, journal);
-    return blank;
+    return std::move(*blank);
   }
   // All three are read before anything is decoded, so a failure on the
   // last one leaves every file as it was.
@@ -499,24 +501,46 @@ PlayerRoster LoadRoster(const std::string& directory) {
   return ReadRosterFiles(directory);
 }
 
-RosterChange ChangeRosterUnderLock(const std::string& directory, const PlayerRoster& loaded, const PlayerRoster& now,
-                                   int keepSlot, const std::function<bool(PlayerRoster&)>& change) {
-  RosterChange out;
-  RosterBlocks read;   // the roster as read, decoded again only for a save given up
+bool ChangeRosterInPlace(const std::string& directory, PlayerRoster& base, PlayerRoster& roster, int keepSlot,
+                         const std::function<bool(PlayerRoster&)>& change) {
+  // The rosters of the save live on the heap (33 KB each), where the
+  // bulletins' after it reuse the same memory; on the stack every one
+  // would stay resident to the visit's end.  (Each is built in place by a
+  // new: make_unique would build it on the stack and move it.)
+  auto read = std::make_unique<RosterBlocks>();   // as read, decoded again only for a save given up
+  std::unique_ptr<PlayerRoster> fresh;
+  bool saved = false;
   // The lock is held for the read, the merge and the journal's write; the
   // flushes come after it (RosterSaveTail).
   RosterSaveTail tail;
   {
     FileLock lock(RosterJoin(directory, kRosterLockFile));
-    out.roster = RosterRead(directory, false, tail.journal, &read, false);
-    MergeRoster(loaded, now, out.roster, keepSlot);
-    out.saved = change(out.roster);
-    if (out.saved) {
-      BoundStoredValues(out.roster);
-      RosterWriteUnderLock(directory, out.roster, tail);
+    fresh.reset(new PlayerRoster(RosterRead(directory, false, tail.journal, read.get(), false)));
+    MergeRoster(base, roster, *fresh, keepSlot);
+    saved = change(*fresh);
+    if (saved) {
+      BoundStoredValues(*fresh);
+      RosterWriteUnderLock(directory, *fresh, tail);
     }
   }
   tail.Finish();
-  out.base = out.saved ? out.roster : RosterDecode(read);
+  // Nothing of the caller's changes before this point: a save that threw
+  // leaves both as they were.
+  roster.slots.swap(fresh->slots);   // slot by slot: no roster-sized temporary
+  if (saved) {
+    base = roster;
+  } else {
+    fresh.reset(new PlayerRoster(RosterDecode(*read)));
+    base.slots.swap(fresh->slots);
+  }
+  return saved;
+}
+
+RosterChange ChangeRosterUnderLock(const std::string& directory, const PlayerRoster& loaded, const PlayerRoster& now,
+                                   int keepSlot, const std::function<bool(PlayerRoster&)>& change) {
+  RosterChange out;
+  out.base = loaded;
+  out.roster = now;
+  out.saved = ChangeRosterInPlace(directory, out.base, out.roster, keepSlot, change);
   return out;
 }

@@ -21,7 +21,7 @@ void SetPaddedName(Visit& v, NameField field, std::string_view text) {
 
 namespace {
 
-// The body of every save of a visit: ChangeRosterUnderLock with the
+// The body of every save of a visit: ChangeRosterInPlace with the
 // visit's roster as loaded and as it is now; either way the visit goes on
 // with the fresh roster, its slot found again by the caller's names.
 bool RosterChangeUnderLock(Visit& v, const std::function<bool(PlayerRoster&)>& change) {
@@ -30,12 +30,10 @@ bool RosterChangeUnderLock(Visit& v, const std::function<bool(PlayerRoster&)>& c
     first = GetName(v.roster, v.slot, NameField::FirstName);
     last = GetName(v.roster, v.slot, NameField::LastName);
   }
-  RosterChange done = ChangeRosterUnderLock(".", v.rosterAtLoad, v.roster, v.slot, change);
-  v.rosterAtLoad = std::move(done.base);
-  v.roster = std::move(done.roster);
+  const bool saved = ChangeRosterInPlace(".", v.rosterAtLoad, v.roster, v.slot, change);
   v.count = CountPlayers(v.roster);
   if (!first.empty() || !last.empty()) v.slot = FindPlayerSlot(v.roster, first, last);
-  return done.saved;
+  return saved;
 }
 
 }  // namespace
@@ -77,7 +75,9 @@ int JoinNewPlayer(Visit& v, const PlayerSlot& player, const std::function<bool(c
 }
 
 void LoadRoster(Visit& v) {
-  v.roster = LoadRoster(".");
+  // Read onto the heap and swapped in: no 33 KB roster on the stack.
+  std::unique_ptr<PlayerRoster> read(new PlayerRoster(LoadRoster(".")));
+  v.roster.slots.swap(read->slots);
   v.rosterAtLoad = v.roster;
   v.count = CountPlayers(v.roster);
 }

@@ -211,9 +211,13 @@ void DoorLogVisitStart(Visit& v, std::string_view lineKind, const std::string& d
     DoorLogEvent(v, "start", lineKind, directory);
     // The control file as the door read it: the lines it took otherwise
     // than written go to the sysop here, never to the caller's screen.
-    std::string text;
+    // The text kept from the door's start, or (settings made otherwise)
+    // the file read again.
+    std::string text = settings.controlText;
     const std::string name = tesk::ControlFileName("thetesk.ctl", settings.nameSuffix);
-    if (!doorkit::ReadFileNamed(directory, name, text) && !doorkit::ReadFileNamed(directory, "ddplus.ctl", text)) return;
+    if (text.empty() && !doorkit::ReadFileNamed(directory, name, text) &&
+        !doorkit::ReadFileNamed(directory, "ddplus.ctl", text))
+      return;
     const std::vector<tesk::ControlProblem> problems = tesk::CheckControlFile(text);
     for (size_t i = 0; i < problems.size() && i < kDoorLogMostSettingLines; ++i)
       DoorLogEvent(v, "settings", tesk::DescribeProblem(problems[i]), directory);

@@ -83,6 +83,13 @@ TEST(FileIo, AReplacementKeepsThePermissionsAndLeavesNoTemporaryFile) {
   struct stat st {};
   ASSERT_EQ(::stat((dir / "BOARD.TXT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // One that need not survive a crash (swapped with the old file, not
+  // renamed over it) keeps them too, and leaves nothing beside it.
+  ::chmod((dir / "BOARD.TXT").c_str(), 0604);
+  ReplaceFile(dir / "BOARD.TXT", "newer", {.durable = false, .temporary = dir / "BOARD.TMP"});
+  EXPECT_EQ(dir.Read("BOARD.TXT"), "newer");
+  ASSERT_EQ(::stat((dir / "BOARD.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
   ReplaceFile(dir / "tesk.sh", "#!/bin/sh\n", {.executable = true});
   ASSERT_EQ(::stat((dir / "tesk.sh").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
@@ -92,11 +99,14 @@ TEST(FileIo, AReplacementKeepsThePermissionsAndLeavesNoTemporaryFile) {
 TEST(FileIo, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
   ScratchDir dir;
   std::filesystem::create_directory(dir / "BOARD.TXT");   // rename(2) cannot put a file over it
-  Ending end = EndingOf([&] { ReplaceFile(dir / "BOARD.TXT", "new"); });
-  EXPECT_NE(end.number, 0);
-  EXPECT_NE(end.where.find("BOARD.TXT"), std::string::npos) << end.where;
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "BOARD.TXT"));
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"BOARD.TXT"});
+  // Durable or not: one that is not is never swapped with a directory.
+  for (bool durable : {true, false}) {
+    Ending end = EndingOf([&] { ReplaceFile(dir / "BOARD.TXT", "new", {.durable = durable}); });
+    EXPECT_NE(end.number, 0);
+    EXPECT_NE(end.where.find("BOARD.TXT"), std::string::npos) << end.where;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "BOARD.TXT"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"BOARD.TXT"});
+  }
 }
 
 TEST(FileIo, AFullDiskIsAWriteErrorNamingTheFile) {

@@ -10,8 +10,8 @@
 //   on a roster and a slot that is not v.slot;
 // - a slot's whole record assigned (SlotOf(...) = ...);
 // - a change handed to WithRosterLock (a lambda; "{}" is only a save), or
-//   the lower steps of the save (ChangeRosterUnderLock, WriteRosterFiles,
-//   RemovePlayer);
+//   the lower steps of the save (ChangeRosterUnderLock, ChangeRosterInPlace,
+//   WriteRosterFiles, RemovePlayer);
 // - an island locations file named by the slot the visit holds (it is the
 //   slot found by name at that moment: WithPlayerOnDisk, or the record's
 //   SlotNumber under the roster lock);
@@ -88,7 +88,7 @@ std::vector<std::string> Findings(const std::string& text) {
   static const std::regex change(R"(\bWithRosterLock\s*\(\s*\w+\s*,\s*(\[|[A-Za-z_]))");
   for (auto it = std::sregex_iterator(code.begin(), code.end(), change); it != std::sregex_iterator(); ++it)
     found.push_back("a change under the roster lock: " + it->str());
-  static const std::regex lower(R"(\b(ChangeRosterUnderLock|WriteRosterFiles|RemovePlayer)\s*\()");
+  static const std::regex lower(R"(\b(ChangeRosterUnderLock|ChangeRosterInPlace|WriteRosterFiles|RemovePlayer)\s*\()");
   for (auto it = std::sregex_iterator(code.begin(), code.end(), lower); it != std::sregex_iterator(); ++it)
     found.push_back("the save's own step: " + it->str());
   static const std::regex island(R"(\bIslandFileName\s*\(\s*(v\.slot|GetStat\s*\(\s*v\s*,))");
