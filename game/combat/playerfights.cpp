@@ -139,81 +139,67 @@ void FightLetter(Visit& v, const FightFoe& t, GameLetter kind) {
 
 // ---------------------------------------------------------------- the screen
 
-void FightText(Visit& v, int colour, std::string_view text) {
-  v.door.SetColour(colour);
-  WriteColoured(v, text);
-}
-
-void FightLine(Visit& v, int colour, std::string_view text) {
-  v.door.SetColour(colour);
-  WriteColouredLine(v, text);
-}
-
-void FightBlank(Visit& v, int lines = 1) {
-  for (int i = 0; i < lines; ++i) WriteColouredLine(v, "");
-}
-
 void FightScreen(Visit& v, std::string_view name, int theirHitPoints) {
   Header(v, "PLAYER FIGHT");
   Divider(v, "=|", 6);
-  FightBlank(v);
-  FightText(v, 3, "       Hitpoints: ");
-  FightText(v, 15, LongToText(GetStat(v, Stat::HitPoints)));
-  FightText(v, 3, "  Money in hand: ");
-  FightText(v, 15, LongToText(GetPurse(v, Purse::Gold)));
-  FightText(v, 3, "  Exp: ");
-  FightLine(v, 15, LongToText(GetPurse(v, Purse::Experience)));
-  FightLine(v, 2, "");
-  FightText(v, 6, "       Encounter: ");
-  FightText(v, 6, name);
-  FightText(v, 2, "  Hitpoints: ");
-  FightLine(v, 6, LongToText(theirHitPoints));
-  FightBlank(v, 2);
+  BlankLines(v);
+  WriteColouredIn(v, 3, "       Hitpoints: ");
+  WriteColouredIn(v, 15, LongToText(GetStat(v, Stat::HitPoints)));
+  WriteColouredIn(v, 3, "  Money in hand: ");
+  WriteColouredIn(v, 15, LongToText(GetPurse(v, Purse::Gold)));
+  WriteColouredIn(v, 3, "  Exp: ");
+  WriteColouredLineIn(v, 15, LongToText(GetPurse(v, Purse::Experience)));
+  WriteColouredLineIn(v, 2, "");
+  WriteColouredIn(v, 6, "       Encounter: ");
+  WriteColouredIn(v, 6, name);
+  WriteColouredIn(v, 2, "  Hitpoints: ");
+  WriteColouredLineIn(v, 6, LongToText(theirHitPoints));
+  BlankLines(v, 2);
   for (const char* row : {"Attack", "Run"}) {
-    FightText(v, 6, "       (");
-    FightText(v, 7, std::string(1, row[0]));
-    FightText(v, 6, ")");
-    FightLine(v, 2, row + 1);
+    WriteColouredIn(v, 6, "       (");
+    WriteColouredIn(v, 7, std::string(1, row[0]));
+    WriteColouredIn(v, 6, ")");
+    WriteColouredLineIn(v, 2, row + 1);
   }
-  FightBlank(v);
+  BlankLines(v);
 }
 
 char FightChoice(Visit& v) {
   for (;;) {
-    FightText(v, 2, "       Enter Choice: ");
+    WriteColouredIn(v, 2, "       Enter Choice: ");
     const char key = UpperKey(v.door.WaitKey());
     if (key == 'A' || key == 'R') {
-      FightBlank(v, 3);
+      BlankLines(v, 3);
       return key;
     }
-    FightBlank(v);
+    BlankLines(v);
   }
 }
 
 void FightVictoryLines(Visit& v, const FightMoved& moved) {
-  FightBlank(v);
-  FightLine(v, 2, "       You are victorious");
-  FightText(v, 2, "       You find ");
-  FightText(v, 15, LongToText(moved.gold));
-  FightLine(v, 2, " gold pieces on the body");
-  FightBlank(v);
-  FightText(v, 2, "       You gain ");
-  FightText(v, 15, LongToText(moved.experience));
-  FightLine(v, 2, " experience");
+  BlankLines(v);
+  WriteColouredLineIn(v, 2, "       You are victorious");
+  WriteColouredIn(v, 2, "       You find ");
+  WriteColouredIn(v, 15, LongToText(moved.gold));
+  WriteColouredLineIn(v, 2, " gold pieces on the body");
+  BlankLines(v);
+  WriteColouredIn(v, 2, "       You gain ");
+  WriteColouredIn(v, 15, LongToText(moved.experience));
+  WriteColouredLineIn(v, 2, " experience");
 }
 
 void FightDefeatLines(Visit& v, std::string_view word, std::string_view name) {
-  FightBlank(v, 2);
-  FightText(v, 2, "       You have been");
-  FightText(v, 4, word);
-  FightText(v, 2, " by ");
-  FightLine(v, 2, name);
-  FightBlank(v, 2);
+  BlankLines(v, 2);
+  WriteColouredIn(v, 2, "       You have been");
+  WriteColouredIn(v, 4, word);
+  WriteColouredIn(v, 2, " by ");
+  WriteColouredLineIn(v, 2, name);
+  BlankLines(v, 2);
 }
 
 bool FightTired(Visit& v) {
   if (GetStat(v, Stat::PlayerFightsLeft) >= 1) return false;
-  FightLine(v, 2, "       You are tired of Fighting other players today!");
+  WriteColouredLineIn(v, 2, "       You are tired of Fighting other players today!");
   Pause(v);
   return true;
 }
@@ -231,21 +217,21 @@ FightEnd FightRounds(Visit& v, const FightFoe& t, std::string_view name) {
     int16_t mine = static_cast<int16_t>(GetStat(v, Stat::WeaponClass));
     const Blow blow = ResolveAttack(v, mine, t.armourClass, GetStat(v, Stat::Skill), t.defence);
     if (mine != GetStat(v, Stat::WeaponClass)) SetStat(v, Stat::WeaponClass, mine);
-    FightText(v, 2, "       You hit ");
-    FightText(v, 2, name);
-    FightText(v, 2, " for ");
-    FightText(v, 12, LongToText(blow.damage));
-    FightLine(v, 2, " Hit points");
+    WriteColouredIn(v, 2, "       You hit ");
+    WriteColouredIn(v, 2, name);
+    WriteColouredIn(v, 2, " for ");
+    WriteColouredIn(v, 12, LongToText(blow.damage));
+    WriteColouredLineIn(v, 2, " Hit points");
     theirHitPoints -= blow.damage;
     if (theirHitPoints < 1) return FightEnd::Won;
 
     int16_t theirs = t.weaponClass;
     const Blow back = ResolveAttack(v, theirs, GetStat(v, Stat::ArmourClass), t.skill, GetStat(v, Stat::Defence));
-    FightText(v, 6, "       ");
-    FightText(v, 6, name);
-    FightText(v, 4, " Hits you for ");
-    FightText(v, 15, LongToText(back.damage));
-    FightLine(v, 4, " Hit points");
+    WriteColouredIn(v, 6, "       ");
+    WriteColouredIn(v, 6, name);
+    WriteColouredIn(v, 4, " Hits you for ");
+    WriteColouredIn(v, 15, LongToText(back.damage));
+    WriteColouredLineIn(v, 4, " Hit points");
     AddStat(v, Stat::HitPoints, -back.damage);
     if (GetStat(v, Stat::HitPoints) < 1) return FightEnd::Lost;
     Pause(v);

@@ -65,6 +65,20 @@ void WriteLineInColour(Visit& v, std::string_view text, int colour) {
   v.door.WriteLine("");
 }
 
+void WriteColouredIn(Visit& v, int colour, std::string_view text) {
+  v.door.SetColour(colour);
+  WriteColoured(v, text);
+}
+
+void WriteColouredLineIn(Visit& v, int colour, std::string_view text) {
+  v.door.SetColour(colour);
+  WriteColouredLine(v, text);
+}
+
+void BlankLines(Visit& v, int lines) {
+  for (int i = 0; i < lines; ++i) WriteColouredLine(v, "");
+}
+
 void WriteLineLeadColour(Visit& v, std::string_view text) {
   // The second character is the selector whatever the first one is; a text
   // too short to hold one gets the fallback colour.

@@ -48,6 +48,12 @@ inline constexpr int White = 15;
 void WriteColoured(Visit& v, std::string_view text);
 void WriteColouredLine(Visit& v, std::string_view text);
 void WriteLineInColour(Visit& v, std::string_view text, int colour);
+// The colour set, then a text with colour codes (a line, for the second):
+// the fight screens' way of writing their figures.
+void WriteColouredIn(Visit& v, int colour, std::string_view text);
+void WriteColouredLineIn(Visit& v, int colour, std::string_view text);
+// `lines` empty lines.
+void BlankLines(Visit& v, int lines = 1);
 void WriteLineLeadColour(Visit& v, std::string_view text);
 void Pause(Visit& v);
 // An outcome the caller is told: `apply` changes the visit's roster, then

@@ -34,34 +34,20 @@
 
 namespace {
 
-void RaidsText(Visit& v, int colour, std::string_view text) {
-  v.door.SetColour(colour);
-  WriteColoured(v, text);
-}
-
-void RaidsLine(Visit& v, int colour, std::string_view text) {
-  v.door.SetColour(colour);
-  WriteColouredLine(v, text);
-}
-
-void RaidsBlank(Visit& v, int lines = 1) {
-  for (int i = 0; i < lines; ++i) WriteColouredLine(v, "");
-}
-
 // Below a fight's figures: "(A)ttack" and "(R)un", asked until one of them.
 char RaidsAttackOrRun(Visit& v) {
-  RaidsBlank(v, 2);
+  BlankLines(v, 2);
   MenuRow(v, "A", "ttack", 2);
   MenuRow(v, "R", "un", 2);
-  RaidsBlank(v);
+  BlankLines(v);
   char key = 0;
   for (;;) {
-    RaidsText(v, 2, "       Enter Choice: ");
+    WriteColouredIn(v, 2, "       Enter Choice: ");
     key = UpperKey(v.door.WaitKey());
     if (key == 'A' || key == 'R') break;
-    RaidsBlank(v);
+    BlankLines(v);
   }
-  RaidsBlank(v, 3);
+  BlankLines(v, 3);
   return key;
 }
 
@@ -107,7 +93,7 @@ void PlunderIsland(Visit& v, const PlayerKey& owner) {
     for (;;) {
       WriteColoured(v, "       Enter Choice: ");
       const char key = UpperKey(v.door.WaitKey());
-      RaidsBlank(v);
+      BlankLines(v);
       if (key == 'Q') return;
       if (key >= '1' && key <= '3') {
         chosen = key - '1';
@@ -169,20 +155,20 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
   for (;;) {
     Header(v, "PLAYER FIGHT");
     Divider(v, "~|", 6);
-    RaidsLine(v, 10, "       As you sail upon the island you see that they have a " +
+    WriteColouredLineIn(v, 10, "       As you sail upon the island you see that they have a " +
                          TrimRight(o.names[static_cast<size_t>(NameField::FortType)]));
-    RaidsBlank(v);
-    RaidsText(v, 3, "       Ship Hitpoints: ");
-    RaidsText(v, 15, LongToText(GetStat(v, Stat::HullPoints)));
-    RaidsText(v, 3, "  Money in hand: ");
-    RaidsText(v, 15, LongToText(GetPurse(v, Purse::Gold)));
-    RaidsText(v, 3, "  Exp: ");
-    RaidsLine(v, 15, LongToText(GetPurse(v, Purse::Experience)));
+    BlankLines(v);
+    WriteColouredIn(v, 3, "       Ship Hitpoints: ");
+    WriteColouredIn(v, 15, LongToText(GetStat(v, Stat::HullPoints)));
+    WriteColouredIn(v, 3, "  Money in hand: ");
+    WriteColouredIn(v, 15, LongToText(GetPurse(v, Purse::Gold)));
+    WriteColouredIn(v, 3, "  Exp: ");
+    WriteColouredLineIn(v, 15, LongToText(GetPurse(v, Purse::Experience)));
     v.door.SetColour(2);
-    RaidsBlank(v);
-    RaidsText(v, 6, "       Encounter: " + fortName);
-    RaidsText(v, 2, "  Hitpoints: ");
-    RaidsLine(v, 6, LongToText(std::max(0, fortification)));
+    BlankLines(v);
+    WriteColouredIn(v, 6, "       Encounter: " + fortName);
+    WriteColouredIn(v, 2, "  Hitpoints: ");
+    WriteColouredLineIn(v, 6, LongToText(std::max(0, fortification)));
     const char key = RaidsAttackOrRun(v);
     if (key == 'R') {
       if (commitDamage(false)) SendGameLetter(v, owner, GameLetter::RaidRunAway, myHandle);
@@ -191,19 +177,19 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
 
     int16_t gunClass = ship.gunClass;
     const Blow mine = ResolveAttack(v, gunClass, 1, ship.gunSkill, word(Stat::TerrainDefence) + fort.fortDefence);
-    RaidsText(v, 6, "       You hit " + fortName + " for ");
-    RaidsText(v, 12, LongToText(mine.damage));
-    RaidsLine(v, 6, " Hit points");
+    WriteColouredIn(v, 6, "       You hit " + fortName + " for ");
+    WriteColouredIn(v, 12, LongToText(mine.damage));
+    WriteColouredLineIn(v, 6, " Hit points");
     fortification -= mine.damage;
     damageDone += mine.damage;
     if (fortification < 1) break;
 
     int16_t fortTable = 3;
     const Blow theirs = ResolveAttack(v, fortTable, GetStat(v, Stat::ArmourClass), fort.fortSkill, ship.shipDefence);
-    RaidsText(v, 6, "       " + ownerHandle);
-    RaidsText(v, 4, " Fort fires at you for ");
-    RaidsText(v, 15, LongToText(theirs.damage));
-    RaidsLine(v, 4, " Hit points");
+    WriteColouredIn(v, 6, "       " + ownerHandle);
+    WriteColouredIn(v, 4, " Fort fires at you for ");
+    WriteColouredIn(v, 15, LongToText(theirs.damage));
+    WriteColouredLineIn(v, 4, " Hit points");
     AddStat(v, Stat::HullPoints, -theirs.damage);
     if (GetStat(v, Stat::HullPoints) < 1) {
       // Sunk: the raider's death, the forfeit to the owner and the fort's
@@ -216,13 +202,13 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
         his.Set(Stat::Fortification, std::max<int64_t>(0, his.Get(Stat::Fortification) - damageDone));
       });
       Pause(v);
-      RaidsBlank(v, 2);
-      RaidsText(v, 2, "       You have been");
-      RaidsText(v, 4, " SUNK ");
-      RaidsText(v, 2, " by ");
-      RaidsText(v, 6, ownerHandle);
-      RaidsLine(v, 2, "`2 Fort");
-      RaidsBlank(v, 2);
+      BlankLines(v, 2);
+      WriteColouredIn(v, 2, "       You have been");
+      WriteColouredIn(v, 4, " SUNK ");
+      WriteColouredIn(v, 2, " by ");
+      WriteColouredIn(v, 6, ownerHandle);
+      WriteColouredLineIn(v, 2, "`2 Fort");
+      BlankLines(v, 2);
       Pause(v);
       return 1;
     }
@@ -234,13 +220,13 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
   AddPurse(v, Purse::Gold, goldPrize);
   const bool found = commitDamage(true);
   v.door.ClearScreen();
-  RaidsLine(v, 2, "       You are victorious");
-  RaidsText(v, 2, "       You gain ");
-  RaidsText(v, 15, LongToText(experiencePrize));
-  RaidsLine(v, 2, " experience");
-  RaidsText(v, 2, "       You gain ");
-  RaidsText(v, 15, LongToText(goldPrize));
-  RaidsLine(v, 2, " gold");
+  WriteColouredLineIn(v, 2, "       You are victorious");
+  WriteColouredIn(v, 2, "       You gain ");
+  WriteColouredIn(v, 15, LongToText(experiencePrize));
+  WriteColouredLineIn(v, 2, " experience");
+  WriteColouredIn(v, 2, "       You gain ");
+  WriteColouredIn(v, 15, LongToText(goldPrize));
+  WriteColouredLineIn(v, 2, " gold");
   NewsFortressTaken(v, ownerHandle, myHandle);
   if (found) SendGameLetter(v, owner, GameLetter::RaidWon, myHandle);
   Pause(v);
@@ -255,7 +241,7 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
   }
   const bool atHome = home != nullptr;
   if (atHome) {
-    RaidsBlank(v, 2);
+    BlankLines(v, 2);
     RaidsIslandHeader(v);
     WriteColouredLine(v, "       `7You storm the unprotected fortress.  Through the smoke and debree");
     WriteColouredLine(v, "       `7you see " + ownerHandle + " `7heading towards you prepared to meet you");

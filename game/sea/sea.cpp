@@ -47,20 +47,6 @@ constexpr MenuItem kSeaMenu[] = {
     {.key = "`@H", .label = "ead back to port"},
 };
 
-void SeaText(Visit& v, int colour, std::string_view text) {
-  v.door.SetColour(colour);
-  WriteColoured(v, text);
-}
-
-void SeaLine(Visit& v, int colour, std::string_view text) {
-  v.door.SetColour(colour);
-  WriteColouredLine(v, text);
-}
-
-void SeaBlank(Visit& v, int lines = 1) {
-  for (int i = 0; i < lines; ++i) WriteColouredLine(v, "");
-}
-
 const CreatureLevelRecord& SeaRecord(const Visit& v) {
   const int level = std::clamp<int>(GetStat(v, Stat::Level), 1, kCreatureLevels);
   return CreatureRecords[static_cast<size_t>(Terrain::Sea)][static_cast<size_t>(level - 1)];
@@ -79,7 +65,7 @@ void SeaIslandFound(Visit& v, const PlayerKey& owner) {
   Header(v, "ISLAND");
   Divider(v, "||", 6);
   v.door.SetColour(10);
-  SeaBlank(v);
+  BlankLines(v);
   MenuRow(v, "A", "ttack the island", 2);
   MenuRow(v, "S", "ail away", 2);
   if (Prompt(v) == 'A') SeaRaidIsland(v, owner);
@@ -109,7 +95,7 @@ void SeaSearch(Visit& v) {
   if (found == 0) return;
 
   if (Random(v, 100) + 1 < GetStat(disk, found, Stat::IslandConcealment)) {
-    SeaBlank(v);
+    BlankLines(v);
     WriteColouredLine(v, "      You sail around for hours and are unable to locate the island");
     Pause(v);
     return;
@@ -290,7 +276,7 @@ char SeaMenu(Visit& v) {
   Header(v, "SEA ENCOUNTER");
   Divider(v, "~-", 6);
   v.door.SetColour(10);
-  SeaBlank(v);
+  BlankLines(v);
   MenuRows(v, kSeaMenu, 9);
   char key = Prompt(v);
 
@@ -298,14 +284,14 @@ char SeaMenu(Visit& v) {
     v.door.ClearScreen();
     WriteColouredLine(v, "       It appears that a storm might be brewing.  You decide");
     WriteColouredLine(v, "       to head back to port.");
-    SeaBlank(v);
+    BlankLines(v);
     Pause(v);
     key = 'H';
   } else if (key == 'T' && GetStat(v, Stat::IslandOwned) == 0) {
     v.door.ClearScreen();
     WriteColouredLine(v, "       You cant very well Travel to an island you dont own yet?");
     WriteColouredLine(v, "       Now can you? ");
-    SeaBlank(v);
+    BlankLines(v);
     Pause(v);
     key = 'X';
   } else if (key == 'L') {
@@ -355,54 +341,54 @@ void SeaEncounter(Visit& v) {
     Header(v, "SEA ENCOUNTER");
     Divider(v, "~-", 6);
     v.door.SetColour(10);
-    SeaBlank(v);
-    SeaText(v, 3, "       Ship Hitpoints: ");
-    SeaText(v, 15, LongToText(GetStat(v, Stat::HullPoints)));
-    SeaText(v, 3, "  Money in hand: ");
-    SeaText(v, 15, LongToText(GetPurse(v, Purse::Gold)));
-    SeaText(v, 3, "  Exp: ");
-    SeaText(v, 15, LongToText(GetPurse(v, Purse::Experience)));
-    SeaText(v, 3, "  Sea Battles: ");
-    SeaLine(v, 15, LongToText(GetStat(v, Stat::ShipEncountersLeft)));
+    BlankLines(v);
+    WriteColouredIn(v, 3, "       Ship Hitpoints: ");
+    WriteColouredIn(v, 15, LongToText(GetStat(v, Stat::HullPoints)));
+    WriteColouredIn(v, 3, "  Money in hand: ");
+    WriteColouredIn(v, 15, LongToText(GetPurse(v, Purse::Gold)));
+    WriteColouredIn(v, 3, "  Exp: ");
+    WriteColouredIn(v, 15, LongToText(GetPurse(v, Purse::Experience)));
+    WriteColouredIn(v, 3, "  Sea Battles: ");
+    WriteColouredLineIn(v, 15, LongToText(GetStat(v, Stat::ShipEncountersLeft)));
     v.door.SetColour(11);
-    SeaBlank(v);
-    SeaText(v, 11, "       Encounter: ");
-    SeaText(v, 6, name);
-    SeaText(v, 11, "  Hitpoints: ");
-    SeaLine(v, 6, LongToText(hitPoints));
-    SeaBlank(v, 2);
+    BlankLines(v);
+    WriteColouredIn(v, 11, "       Encounter: ");
+    WriteColouredIn(v, 6, name);
+    WriteColouredIn(v, 11, "  Hitpoints: ");
+    WriteColouredLineIn(v, 6, LongToText(hitPoints));
+    BlankLines(v, 2);
     MenuRow(v, "A", "ttack", 9);
     MenuRow(v, "R", "un", 9);
-    SeaBlank(v);
+    BlankLines(v);
 
     char key = 0;
     for (;;) {
-      SeaText(v, 9, "       Enter Choice: ");
+      WriteColouredIn(v, 9, "       Enter Choice: ");
       key = UpperKey(v.door.WaitKey());
       if (key == 'A' || key == 'R') break;
-      SeaBlank(v);
+      BlankLines(v);
     }
-    SeaBlank(v, 3);
+    BlankLines(v, 3);
     if (key == 'R') return;
 
     const RoundResult round = ExchangeBlowsAtSea(v, record);
-    SeaText(v, 2, "       You hit ");
-    SeaText(v, 6, name);
-    SeaText(v, 2, " for ");
-    SeaText(v, 12, LongToText(round.damageToCreature));
-    SeaLine(v, 2, " Hit points");
+    WriteColouredIn(v, 2, "       You hit ");
+    WriteColouredIn(v, 6, name);
+    WriteColouredIn(v, 2, " for ");
+    WriteColouredIn(v, 12, LongToText(round.damageToCreature));
+    WriteColouredLineIn(v, 2, " Hit points");
     hitPoints -= round.damageToCreature;
 
     if (hitPoints < 1) {
-      SeaBlank(v);
-      SeaLine(v, 2, "       You are victorious");
-      SeaText(v, 2, "       You find ");
-      SeaText(v, 15, LongToText(gold));
-      SeaLine(v, 2, " gold pieces on the ship");
-      SeaBlank(v);
-      SeaText(v, 2, "       You gain ");
-      SeaText(v, 15, LongToText(experience));
-      SeaLine(v, 2, " experience");
+      BlankLines(v);
+      WriteColouredLineIn(v, 2, "       You are victorious");
+      WriteColouredIn(v, 2, "       You find ");
+      WriteColouredIn(v, 15, LongToText(gold));
+      WriteColouredLineIn(v, 2, " gold pieces on the ship");
+      BlankLines(v);
+      WriteColouredIn(v, 2, "       You gain ");
+      WriteColouredIn(v, 15, LongToText(experience));
+      WriteColouredLineIn(v, 2, " experience");
       AddPurse(v, Purse::Experience, experience);
       AddPurse(v, Purse::Gold, gold);
       Pause(v);
@@ -410,11 +396,11 @@ void SeaEncounter(Visit& v) {
       return;
     }
 
-    SeaText(v, 4, "       The ");
-    SeaText(v, 6, name);
-    SeaText(v, 4, " Hits you for ");
-    SeaText(v, 15, LongToText(round.damageToPlayer));
-    SeaLine(v, 4, " Hit points");
+    WriteColouredIn(v, 4, "       The ");
+    WriteColouredIn(v, 6, name);
+    WriteColouredIn(v, 4, " Hits you for ");
+    WriteColouredIn(v, 15, LongToText(round.damageToPlayer));
+    WriteColouredLineIn(v, 4, " Hit points");
     AddStat(v, Stat::HullPoints, -round.damageToPlayer);
     // The sinking is recorded before the caller is asked for a key, so that
     // a line dropped on the pause cannot save a captain with no hull left.
@@ -422,12 +408,12 @@ void SeaEncounter(Visit& v) {
     if (sunk) SlayPlayer(v, name);
     Pause(v);
     if (sunk) {
-      SeaBlank(v, 2);
-      SeaText(v, 2, "       You have been");
-      SeaText(v, 4, " SUNK ");
-      SeaText(v, 2, " by ");
-      SeaLine(v, 6, name);
-      SeaBlank(v);
+      BlankLines(v, 2);
+      WriteColouredIn(v, 2, "       You have been");
+      WriteColouredIn(v, 4, " SUNK ");
+      WriteColouredIn(v, 2, " by ");
+      WriteColouredLineIn(v, 6, name);
+      BlankLines(v);
       Pause(v);
       return;
     }
@@ -448,11 +434,11 @@ void SeaEvent(Visit& v, int number) {
     return;
   }
   v.door.ClearScreen();
-  SeaBlank(v);
+  BlankLines(v);
   v.door.SetColour(kSeaText);
   for (std::string_view line : row.lines)
     if (!line.empty()) WriteColouredLine(v, line);
-  SeaBlank(v);
+  BlankLines(v);
   if (row.handler && !row.handler(v)) return;
   SeaApplyGain(v, row.gain);
   Pause(v);
@@ -498,25 +484,25 @@ bool SeaCarriesNoCargo(int k, int noCargoCode) {
 }  // namespace
 
 void WritePlunderRows(Visit& v, std::span<const PlunderRow> rows) {
-  SeaBlank(v);
+  BlankLines(v);
   WriteColouredLine(v, "`!       They find:");
-  SeaBlank(v);
+  BlankLines(v);
   for (size_t i = 0; i < rows.size(); ++i) {
-    SeaText(v, 9, "       " + LongToText(static_cast<int64_t>(i + 1)) + ". " + std::string(rows[i].name) +
+    WriteColouredIn(v, 9, "       " + LongToText(static_cast<int64_t>(i + 1)) + ". " + std::string(rows[i].name) +
                       "          :");
-    SeaLine(v, 15, LongToText(rows[i].amount));
+    WriteColouredLineIn(v, 15, LongToText(rows[i].amount));
   }
-  SeaBlank(v, 2);
+  BlankLines(v, 2);
   v.door.SetColour(11);
   WriteColouredLine(v, "       Curent Situation:");
   WriteColouredLine(v, "       1. Food Stuffs           :" + LongToText(GetStat(v, Stat::CargoFood)));
   WriteColouredLine(v, "       2. Dry Goods             :" + LongToText(GetStat(v, Stat::CargoDryGoods)));
   WriteColouredLine(v, "       3. Live Stock            :" + LongToText(GetStat(v, Stat::CargoLivestock)));
-  SeaBlank(v);
+  BlankLines(v);
   WriteColouredLine(v, "       Hold space left          :" + LongToText(GetStat(v, Stat::HoldSpace)));
-  SeaBlank(v);
-  SeaLine(v, 9, "       What should we start hauling aboard out ship first Captian? [`7# `9or `4Q`9]");
-  SeaBlank(v);
+  BlankLines(v);
+  WriteColouredLineIn(v, 9, "       What should we start hauling aboard out ship first Captian? [`7# `9or `4Q`9]");
+  BlankLines(v);
 }
 
 void PlunderVessel(Visit& v, int k, int noCargoCode) {
@@ -544,7 +530,7 @@ void PlunderVessel(Visit& v, int k, int noCargoCode) {
     for (;;) {
       WriteColoured(v, kinds == 1 ? "`9       Enter Choice: " : "       Enter Choice: ");
       const char key = UpperKey(v.door.WaitKey());
-      SeaBlank(v);
+      BlankLines(v);
       if (key == 'Q') return;
       if (key >= '1' && key < '1' + kinds) {
         chosen = key - '0';
