@@ -30,19 +30,11 @@ if [ "$callers" -lt 1 ] || [ "$callers" -gt 99 ]; then
   echo "bench/files.sh: callers must be 1 to 99" >&2; exit 2
 fi
 
-build=${BUILD_DIR:-build}
-case $build in
-  /*) ;;
-  *) build="$repo/$build" ;;
-esac
-cores=$(nproc 2>/dev/null || echo 2)
-jobs=${JOBS:-$(( cores < 4 ? cores : 4 ))}
+. "$repo/bench/setup.sh"
 
 scripts/deps.sh bench
 command -v strace >/dev/null || { echo "bench/files.sh: strace is needed (apt-get install strace)" >&2; exit 1; }
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+bench_configure
 cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
 mkdir -p "$build/bench"
 g++ -std=c++20 -O2 -Wall -Wextra "$repo/bench/nodebench.cpp" -o "$build/bench/nodebench"

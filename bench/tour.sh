@@ -28,18 +28,10 @@ case $rounds in
   ''|*[!0-9]*) echo "usage: bench/tour.sh [rounds]   (rounds is a number)" >&2; exit 2 ;;
 esac
 
-build=${BUILD_DIR:-build}
-case $build in
-  /*) ;;
-  *) build="$repo/$build" ;;
-esac
-cores=$(nproc 2>/dev/null || echo 2)
-jobs=${JOBS:-$(( cores < 4 ? cores : 4 ))}
+. "$repo/bench/setup.sh"
 
 scripts/deps.sh build
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+bench_configure
 cmake --build "$build" --target thetesk teskroster -j"$jobs" >/dev/null
 mkdir -p "$build/bench"
 g++ -std=c++20 -O2 -Wall -Wextra -I"$repo" "$repo/bench/tourbench.cpp" \
