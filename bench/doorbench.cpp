@@ -34,9 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "benchio.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchio::Clock;
+using benchio::MicrosSince;
+using benchio::ReadUntil;
 
 // One run: microseconds from fork to the end of the output and the process,
 // or a negative number when the program failed or hung.
@@ -100,25 +104,6 @@ double RunOnce(const std::string& program, const std::vector<std::string>& args,
   close(out[0]);
   if (in[1] >= 0) close(in[1]);
   return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? micros : -1;
-}
-
-double MicrosSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-// Reads `fd` until `text` has arrived (true) or the input ends or 20 s pass.
-bool ReadUntil(int fd, std::string& seen, const std::string& text) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  char buffer[65536];
-  while (seen.find(text) == std::string::npos) {
-    if (Clock::now() > deadline) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) continue;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    seen.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
 }
 
 // The front door running in GAMEDIR, its standard output on a pipe.

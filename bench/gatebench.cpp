@@ -35,30 +35,16 @@
 #include <string>
 #include <vector>
 
+#include "benchio.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchio::Clock;
+using benchio::MicrosSince;
+using benchio::ReadUntil;
 const std::string kName = "Bench Caller\r";
 const std::string kPrompt = "first and last name: ";
 const std::string kTitle = "Make your choice";
-
-double MicrosSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-bool ReadUntil(int fd, std::string& seen, const std::string& text) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  char buffer[65536];
-  while (seen.find(text) == std::string::npos) {
-    if (Clock::now() > deadline) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) continue;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    seen.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
-}
 
 struct Door {
   pid_t pid = -1;
