@@ -69,6 +69,33 @@ chmod +x "$dir/callgrind.sh" "$dir/lackey.sh"
 "$build/bench/tourbench" smaps "$dir/lackey.sh" "$dir/game" >/dev/null
 sleep 1   # lackey's filter finishes writing after the door's end
 
+# The C library picks its string functions for the processor as the program
+# starts (memcpy, strlen, ... each in several versions), and valgrind's
+# processor is not quite this one: the versions this machine runs are read
+# from the door's own table of them, once it shows its title screen.
+cp -a "$dir/game" "$dir/picked"
+python3 - "$door" "$dir/picked" >"$dir/out/picked" <<'EOF2'
+import os, re, subprocess, sys, time
+door, game = sys.argv[1:]
+slots = [int(m.group(1), 16) for m in re.finditer(r"^\s*([0-9a-f]+)\s+\S+\s+R_X86_64_IRELATIVE",
+         subprocess.run(["readelf", "-rW", door], capture_output=True, text=True).stdout, re.M)]
+p = subprocess.Popen([door, "/N1", "/P" + game + "/nodes/1"], cwd=game, stdin=subprocess.PIPE,
+                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+seen = b""
+deadline = time.time() + 10
+while b"Make your choice" not in seen and time.time() < deadline:
+    chunk = os.read(p.stdout.fileno(), 4096)
+    if not chunk:
+        break
+    seen += chunk
+with open("/proc/%d/mem" % p.pid, "rb") as mem:
+    for slot in slots:
+        mem.seek(slot)
+        print(hex(int.from_bytes(mem.read(8), "little")))
+p.stdin.close()
+p.wait()
+EOF2
+
 python3 - "$door" "$dir/out" "$repo/game/thetesk.order" <<'EOF'
 import bisect, collections, glob, re, subprocess, sys
 
@@ -111,14 +138,93 @@ for path in glob.glob(out + "/lackey.*"):
             a = int(line, 16)
         except ValueError:
             continue
+        # An address in no table is a constant without a name (a string,
+        # a jump table) in the section of the table before it, most often.
         i = bisect.bisect_right(starts, a) - 1
-        if i >= 0 and symbols[i][0] <= a < symbols[i][0] + symbols[i][1]:
+        if i >= 0 and a - symbols[i][0] < max(symbols[i][1], 4096):
             used[symbols[i][2]] += 1
 tables = [t for t, _ in used.most_common() if name.match(t)]
+
+# The string functions this machine's door picked, beside the ones valgrind's did.
+code = {}
+for line in nm.splitlines():
+    p = line.split()
+    if len(p) >= 3 and p[-2] in "tTiW":
+        code.setdefault(int(p[0], 16), p[-1])
+for line in open(out + "/picked"):
+    f = code.get(int(line, 16))
+    if f and f not in functions:
+        functions.append(f)
 if len(functions) < 100 or not tables:
     sys.exit("bench/layout.sh: the traces named too little (%d functions, %d tables)" % (len(functions), len(tables)))
+
+# A C name that several objects of the C library give a local function or
+# table of their own (read_int, jump_table, ...) would bring all of them
+# to the front: the other names of those objects place them.
+counts = collections.Counter(line.split()[-1] for line in nm.splitlines() if line.strip())
+def placeable(s):
+    return s.startswith("_Z") or counts[s] <= 1
+functions = [f for f in functions if placeable(f)]
+tables = [t for t in tables if placeable(t)]
 
 with open(order, "w") as f:
     f.write("".join(s + "\n" for s in functions + tables))
 print("%s: %d functions, %d tables" % (order, len(functions), len(tables)))
 EOF
+
+# What valgrind does not show: the start-up's work on the kernel's vDSO
+# (valgrind gives its programs none), and whatever else a plain run does.
+# The door linked in the new order runs the tour under perf, every page
+# fault recorded; a function or table that faulted and is not in the order
+# joins it, and again, until a tour faults on nothing new.
+if ! command -v perf >/dev/null; then
+  echo "bench/layout.sh: perf is missing: the order is valgrind's alone" >&2
+  exit 0
+fi
+cat >"$dir/perf.sh" <<EOF
+#!/bin/sh
+exec perf record -q -e page-faults -c 1 -d -o $dir/out/faults.data "$door" "\$@" 2>/dev/null
+EOF
+chmod +x "$dir/perf.sh"
+for pass in 1 2 3 4; do
+  cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
+  cp "$build/thetesk" "$door"
+  "$build/bench/tourbench" smaps "$dir/perf.sh" "$dir/game" >/dev/null
+  perf script -F addr -i "$dir/out/faults.data" >"$dir/out/faults" 2>/dev/null
+  python3 - "$door" "$dir/out/faults" "$repo/game/thetesk.order" <<'EOF' || break
+import bisect, re, subprocess, sys
+
+door, faults, order = sys.argv[1:]
+name = re.compile(r"^[A-Za-z_.$][A-Za-z0-9_.$]*$")
+known = set(l.strip() for l in open(order) if l.strip())
+symbols, kinds = [], {}
+for line in subprocess.run(["nm", "-S", "-n", door], capture_output=True, text=True, check=True).stdout.splitlines():
+    p = line.split()
+    if len(p) == 4 and p[2] in "tTWrRdDbBV" and name.match(p[3]):
+        symbols.append((int(p[0], 16), int(p[1], 16), p[3]))
+        kinds[p[3]] = p[2]
+symbols.sort()
+starts = [s[0] for s in symbols]
+counts = {}
+for s in symbols:
+    counts[s[2]] = counts.get(s[2], 0) + 1
+added = []
+for line in open(faults):
+    try:
+        a = int(line.split()[0], 16)
+    except (ValueError, IndexError):
+        continue
+    i = bisect.bisect_right(starts, a) - 1
+    if i < 0 or symbols[i][2] in known or not (symbols[i][2].startswith("_Z") or counts[symbols[i][2]] == 1):
+        continue
+    if a < symbols[i][0] + symbols[i][1] or a - symbols[i][0] < 4096 and kinds[symbols[i][2]] not in "tTW":
+        known.add(symbols[i][2])
+        added.append(symbols[i][2])
+if not added:
+    sys.exit(1)
+with open(order, "a") as f:
+    f.write("".join(s + "\n" for s in added))
+print("%d more from the faults of a plain run: %s" % (len(added), " ".join(added)))
+EOF
+done
+cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
