@@ -181,28 +181,28 @@ if ! command -v perf >/dev/null; then
   echo "bench/layout.sh: perf is missing: the order is valgrind's alone" >&2
   exit 0
 fi
+# The door as linked, not a copy: a file just copied sits in the page cache
+# in other pieces, which hide some of the faults.
 cat >"$dir/perf.sh" <<EOF
 #!/bin/sh
-exec perf record -q -e page-faults -c 1 -d -o $dir/out/faults.data "$door" "\$@" 2>/dev/null
+exec perf record -q -e page-faults -c 1 -d -o $dir/out/faults.data "$build/thetesk" "\$@" 2>/dev/null
 EOF
 chmod +x "$dir/perf.sh"
-for pass in 1 2 3 4; do
+for pass in 1 2 3 4 5 6 7 8; do
   cmake --build "$build" --target thetesk -j"$jobs" >/dev/null
-  cp "$build/thetesk" "$door"
   "$build/bench/tourbench" smaps "$dir/perf.sh" "$dir/game" >/dev/null
   perf script -F addr -i "$dir/out/faults.data" >"$dir/out/faults" 2>/dev/null
-  python3 - "$door" "$dir/out/faults" "$repo/game/thetesk.order" <<'EOF' || break
+  python3 - "$build/thetesk" "$dir/out/faults" "$repo/game/thetesk.order" <<'EOF' || break
 import bisect, re, subprocess, sys
 
 door, faults, order = sys.argv[1:]
 name = re.compile(r"^[A-Za-z_.$][A-Za-z0-9_.$]*$")
 known = set(l.strip() for l in open(order) if l.strip())
-symbols, kinds = [], {}
+symbols = []
 for line in subprocess.run(["nm", "-S", "-n", door], capture_output=True, text=True, check=True).stdout.splitlines():
     p = line.split()
     if len(p) == 4 and p[2] in "tTWrRdDbBV" and name.match(p[3]):
         symbols.append((int(p[0], 16), int(p[1], 16), p[3]))
-        kinds[p[3]] = p[2]
 symbols.sort()
 starts = [s[0] for s in symbols]
 counts = {}
@@ -217,7 +217,9 @@ for line in open(faults):
     i = bisect.bisect_right(starts, a) - 1
     if i < 0 or symbols[i][2] in known or not (symbols[i][2].startswith("_Z") or counts[symbols[i][2]] == 1):
         continue
-    if a < symbols[i][0] + symbols[i][1] or a - symbols[i][0] < 4096 and kinds[symbols[i][2]] not in "tTW":
+    # Only an address inside a symbol: one between them (a string, a table
+    # of jumps) stays where it is whatever moves.
+    if a < symbols[i][0] + symbols[i][1]:
         known.add(symbols[i][2])
         added.append(symbols[i][2])
 if not added:
