@@ -245,6 +245,11 @@ std::unique_ptr<Line> OpenPlainSocketLine(int socketFd, int stallMs = 0);
 std::unique_ptr<Line> OpenSerialLine(const std::string& device, uint32_t baud);
 // True when `fd` is an open socket.
 bool IsOpenSocket(long fd);
+// Whether the sysop's terminal (the local mode's screen) wants UTF-8, by
+// its locale's name: the first of LC_ALL, LC_CTYPE and LANG that is set
+// and not empty, whose codeset (after the '.', before any '@') is UTF-8 or
+// utf8 in any case.
+bool SysopTerminalIsUtf8();
 
 // SIGHUP, SIGTERM and SIGINT only set a flag and wake the waits through a
 // pipe; the waits turn that into CarrierLost.  SIGPIPE is ignored, so that a

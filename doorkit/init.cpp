@@ -25,13 +25,11 @@
 //   serial device that cannot be opened                      exit code 43
 #include <fcntl.h>
 #include <poll.h>
-#include <langinfo.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,20 +60,6 @@ std::string InitTrim(std::string_view s) {
   if (a == std::string_view::npos) return {};
   size_t b = s.find_last_not_of(' ');
   return std::string(s.substr(a, b - a + 1));
-}
-
-// Whether the sysop's terminal wants UTF-8, by its locale.  The program's
-// own locale is put back afterwards, so that nothing else changes meaning.
-bool InitLocaleIsUtf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  std::string saved = current ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "")) {
-    const char* codeset = ::nl_langinfo(CODESET);
-    utf8 = codeset && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "utf8") == 0);
-  }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
 }
 
 std::string InitShownDirectory(const std::string& dir) { return dir.empty() ? "the game directory" : dir; }
@@ -150,6 +134,32 @@ void InitLocalLogOn(Door& door) {
 
 }  // namespace
 
+// The locale's name is read as it stands rather than through setlocale,
+// whose locale files and character-set converters would otherwise be
+// linked into the static door and its memory (see docs/PERFORMANCE.md);
+// a name whose locale is not installed says what the terminal wants all
+// the same.
+bool SysopTerminalIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  if (!name) return false;
+  std::string_view locale(name);
+  const size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  auto is = [codeset](std::string_view want) {
+    return codeset.size() == want.size() && ::strncasecmp(codeset.data(), want.data(), want.size()) == 0;
+  };
+  return is("UTF-8") || is("utf8");
+}
+
 DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlFileName, std::string* controlText) {
   InitStandardDescriptors();
   WatchEndSignals();
@@ -198,7 +208,7 @@ std::unique_ptr<Door> DoorInit(int argc, char** argv, const std::string& control
     caller.node = settings.node;
     caller.bbsName = settings.bbsName;
     caller.sysopName = InitTrim(settings.sysopFirst + " " + settings.sysopLast);
-    auto door = InitLocalDoor(std::move(settings), std::move(caller), InitLocaleIsUtf8(), false);
+    auto door = InitLocalDoor(std::move(settings), std::move(caller), SysopTerminalIsUtf8(), false);
     InitLocalLogOn(*door);
     return door;
   }
@@ -270,7 +280,7 @@ std::unique_ptr<Door> OpenDropFileDoor(DoorSettings settings, const std::string&
     // pty to the caller too: every screen would arrive twice, interleaved
     // at random, and the caller's keys would come by two ways.
     local.screenFd = STDOUT_FILENO;
-    local.utf8 = InitLocaleIsUtf8();
+    local.utf8 = SysopTerminalIsUtf8();
     if (::isatty(STDIN_FILENO)) {
       local.keyboardFd = STDIN_FILENO;
       local.keyboardMode = std::make_unique<RawTerminal>(STDIN_FILENO);
@@ -292,7 +302,7 @@ std::unique_ptr<Door> OpenLocalConsole() {
   caller.minutesLeft = 0;
   caller.firstName = settings.sysopFirst;
   caller.lastName = settings.sysopLast;
-  return InitLocalDoor(std::move(settings), std::move(caller), InitLocaleIsUtf8(), true);
+  return InitLocalDoor(std::move(settings), std::move(caller), SysopTerminalIsUtf8(), true);
 }
 
 }  // namespace doorkit

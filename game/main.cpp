@@ -19,4 +19,16 @@ void __verbose_terminate_handler() {
 }
 }  // namespace __gnu_cxx
 
+// The message catalogues.  The door never sets a locale, so every message
+// the C library and the C++ run time look up in a catalogue (an error's
+// text, a failed check) is the one they pass in, as in the "C" locale; but
+// the lookup links in the catalogue reader, and through its alias file
+// the C library's wide-character streams and character-set converters,
+// some 150 KB of code the static door would map into every visit.
+extern "C" {
+char* gettext(const char* message) { return const_cast<char*>(message); }
+char* dcgettext(const char*, const char* message, int) { return const_cast<char*>(message); }
+char* __dcgettext(const char*, const char* message, int) { return const_cast<char*>(message); }
+}
+
 int main(int argc, char** argv) { return RunGame(argc, argv); }

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 # Usage: scripts/deps.sh build|test|bench
-#   build: the compiler and CMake (./play, bench/run.sh), libssh and
+#   build: the compiler, lld (which links the door in the order of
+#          game/thetesk.order) and CMake (./play, bench/run.sh), libssh and
 #          libwebsockets for the front door's SSH and web doors (teskgate),
 #          and npm, which brings the web page's xterm.js into the build
 #   test:  also GoogleTest, libvterm for the end-to-end screen, clang's
@@ -10,10 +11,11 @@
 #          scenarios call, Chromium for the web page's, systemd-analyze for
 #          the front door's unit, and the zone files the time-zone reader
 #          is checked against
-#   bench: the build's, strace (bench/files.sh counts system calls) and
-#          perf (the profile of a walk in docs/PERFORMANCE.md)
+#   bench: the build's, strace (bench/files.sh counts system calls),
+#          perf (the profile of a walk in docs/PERFORMANCE.md) and valgrind
+#          (bench/layout.sh traces a visit for game/thetesk.order)
 set -euo pipefail
-want=(cmake g++ make pkg-config libssh-dev libwebsockets-dev)
+want=(cmake g++ make lld pkg-config libssh-dev libwebsockets-dev)
 # Node.js may come from elsewhere than Debian, with its own npm: any npm will do.
 command -v npm >/dev/null || want+=(npm)
 if [ "${1:-build}" = test ]; then
@@ -21,7 +23,7 @@ if [ "${1:-build}" = test ]; then
          tzdata openssh-client chromium)
 fi
 if [ "${1:-build}" = bench ]; then
-  want+=(strace linux-perf)
+  want+=(strace linux-perf valgrind)
 fi
 missing=()
 for p in "${want[@]}"; do

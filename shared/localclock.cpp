@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shared/digits.h"
+
 namespace tesk {
 
 namespace {
@@ -397,10 +399,9 @@ void LocalTime(std::time_t t, std::tm& out) {
 std::string LocalStamp(std::time_t t) {
   std::tm local{};
   LocalTime(t, local);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
+  return ZeroPadded(local.tm_year + 1900L, 4) + "-" + ZeroPadded(local.tm_mon + 1, 2) + "-" +
+         ZeroPadded(local.tm_mday, 2) + " " + ZeroPadded(local.tm_hour, 2) + ":" + ZeroPadded(local.tm_min, 2) +
+         ":" + ZeroPadded(local.tm_sec, 2);
 }
 
 }  // namespace tesk

@@ -96,7 +96,7 @@ void EncodeNames(const PlayerRoster& roster, std::array<uint8_t, kNamesFileBytes
     const auto& s = roster.slots[static_cast<size_t>(i)];
     for (int j = 0; j < kNameCount; ++j) {
       uint8_t* p = out.data() + i * kNamesSlotBytes + j * kNameFieldBytes;
-      const std::string& text = s.names[static_cast<size_t>(j)];
+      const std::string_view text = s.names[static_cast<size_t>(j)];
       size_t n = std::min<size_t>(text.size(), kNameLength);
       p[0] = static_cast<uint8_t>(n);
       std::copy_n(text.begin(), n, p + 1);
@@ -271,7 +271,7 @@ int32_t AddPurse(PlayerRoster& roster, int slot, Purse field, int64_t delta) {
   return l;
 }
 
-const std::string& GetName(const PlayerRoster& roster, int slot, NameField field) {
+std::string GetName(const PlayerRoster& roster, int slot, NameField field) {
   return SlotOf(roster, slot).names[static_cast<size_t>(field)];
 }
 

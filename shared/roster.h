@@ -215,7 +215,41 @@ enum : int16_t {
   kLodgingSlain = -1,
 };
 
-using PlayerNames = std::array<std::string, kNameCount>;   // each 0..20 characters
+// A stored name, 0..20 characters, kept inside its slot: a std::string
+// keeps only 15 characters inside itself, so each of a roster's 750 names
+// (most of them padded to 20) was an allocation of its own, 24 KB of heap
+// a roster beside the strings' own 24 KB.  Text longer than 20 characters
+// is cut to 20 (as every setter and the files cut it).  It reads as a
+// std::string_view and converts to a std::string.
+class RosterName {
+ public:
+  RosterName() = default;
+  RosterName(std::string_view text) { assign(text.data(), text.size()); }
+  RosterName(const std::string& text) : RosterName(std::string_view(text)) {}
+  RosterName(const char* text) : RosterName(std::string_view(text)) {}
+  RosterName& assign(const char* text, size_t n) {
+    size_ = static_cast<uint8_t>(n < static_cast<size_t>(kNameLength) ? n : static_cast<size_t>(kNameLength));
+    for (size_t i = 0; i < static_cast<size_t>(kNameLength); ++i) text_[i] = i < size_ ? text[i] : '\0';
+    return *this;
+  }
+  [[nodiscard]] std::string_view view() const { return {text_, size_}; }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return std::string(view()); }
+  [[nodiscard]] std::string str() const { return std::string(view()); }
+  [[nodiscard]] size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] const char* data() const { return text_; }
+  bool operator==(const RosterName&) const = default;
+  friend bool operator==(const RosterName& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const RosterName& a, const std::string& b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const RosterName& a, const char* b) { return a.view() == std::string_view(b); }
+
+ private:
+  char text_[kNameLength] = {};
+  uint8_t size_ = 0;
+};
+
+using PlayerNames = std::array<RosterName, kNameCount>;
 using PlayerStats = std::array<int16_t, kStatCount>;
 using PlayerPurse = std::array<int32_t, kPurseCount>;
 
@@ -348,7 +382,7 @@ int32_t AddPurse(PlayerRoster& roster, int slot, Purse field, int64_t delta);
 // Names.  SetName stores the text cut to 20 characters (FirstName and
 // LastName as the board gave them); SetPaddedName pads it with blanks to 20
 // (most names: weapon, armour, title, handle, ...).
-[[nodiscard]] const std::string& GetName(const PlayerRoster& roster, int slot, NameField field);
+[[nodiscard]] std::string GetName(const PlayerRoster& roster, int slot, NameField field);
 void SetName(PlayerRoster& roster, int slot, NameField field, std::string_view text);
 void SetPaddedName(PlayerRoster& roster, int slot, NameField field, std::string_view text);
 // `text` cut to 20 characters and padded with blanks to 20.

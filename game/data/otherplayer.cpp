@@ -45,7 +45,7 @@ int SlotOfKey(const PlayerRoster& roster, const PlayerKey& key) {
 
 int PlayerRecord::Get(Stat field) const { return GetStat(*roster_, slot_, field); }
 int32_t PlayerRecord::Get(Purse field) const { return GetPurse(*roster_, slot_, field); }
-const std::string& PlayerRecord::Get(NameField field) const { return GetName(*roster_, slot_, field); }
+std::string PlayerRecord::Get(NameField field) const { return GetName(*roster_, slot_, field); }
 void PlayerRecord::Set(Stat field, int64_t value) { SetStat(*roster_, slot_, field, value); }
 int PlayerRecord::Add(Stat field, int64_t delta) { return AddStat(*roster_, slot_, field, delta); }
 void PlayerRecord::Set(Purse field, int64_t value) { SetPurse(*roster_, slot_, field, value); }

@@ -18,6 +18,7 @@
 #include "game/console/console.h"
 #include "game/logs/exitlog.h"
 #include "game/messages/maillock.h"
+#include "shared/digits.h"
 
 namespace {
 
@@ -33,9 +34,8 @@ int PurgeNumber(std::string_view text, size_t at) {
 }  // namespace
 
 std::string DateText(const LogDate& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%04d", date.month % 100, date.day % 100, date.year % 10000);
-  return text;
+  return tesk::ZeroPadded(date.month % 100, 2) + tesk::ZeroPadded(date.day % 100, 2) +
+         tesk::ZeroPadded(date.year % 10000, 4);
 }
 
 bool HoldsValidDate(std::string_view lastPlayed) {

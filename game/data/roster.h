@@ -68,7 +68,7 @@ class PlayerRecord {
  public:
   [[nodiscard]] int Get(Stat field) const;
   [[nodiscard]] int32_t Get(Purse field) const;
-  [[nodiscard]] const std::string& Get(NameField field) const;
+  [[nodiscard]] std::string Get(NameField field) const;
   void Set(Stat field, int64_t value);
   int Add(Stat field, int64_t delta);
   void Set(Purse field, int64_t value);
@@ -144,7 +144,7 @@ int AddStat(Visit& v, Stat field, int64_t delta);
 [[nodiscard]] int32_t GetPurse(const Visit& v, Purse field);
 void SetPurse(Visit& v, Purse field, int64_t value);
 int32_t AddPurse(Visit& v, Purse field, int64_t delta);
-[[nodiscard]] const std::string& GetName(const Visit& v, NameField field);
+[[nodiscard]] std::string GetName(const Visit& v, NameField field);
 void SetName(Visit& v, NameField field, std::string_view text);
 void SetPaddedName(Visit& v, NameField field, std::string_view text);
 

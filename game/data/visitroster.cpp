@@ -13,7 +13,7 @@ int AddStat(Visit& v, Stat field, int64_t delta) { return AddStat(v.roster, v.sl
 int32_t GetPurse(const Visit& v, Purse field) { return GetPurse(v.roster, v.slot, field); }
 void SetPurse(Visit& v, Purse field, int64_t value) { SetPurse(v.roster, v.slot, field, value); }
 int32_t AddPurse(Visit& v, Purse field, int64_t delta) { return AddPurse(v.roster, v.slot, field, delta); }
-const std::string& GetName(const Visit& v, NameField field) { return GetName(v.roster, v.slot, field); }
+std::string GetName(const Visit& v, NameField field) { return GetName(v.roster, v.slot, field); }
 void SetName(Visit& v, NameField field, std::string_view text) { SetName(v.roster, v.slot, field, text); }
 void SetPaddedName(Visit& v, NameField field, std::string_view text) {
   SetPaddedName(v.roster, v.slot, field, text);

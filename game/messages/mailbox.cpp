@@ -60,9 +60,11 @@ int MailSlotOnDisk(std::string_view first, std::string_view last) {
   return FindPlayerSlot(ReadRosterFilesForSave("."), first, last);
 }
 
-// Copies `fd` from `offset` to its end into `out`.
+// Copies `fd` from `offset` to its end into `out`, 8 KiB at a time: the
+// stack a visit once reaches stays resident to its end, and a buffer of
+// 64 KiB here (with the calls beneath it) made it that much deeper.
 void MailCopyRest(int fd, off_t offset, FileReplacement& out, const std::string& name) {
-  std::array<char, 65536> buffer{};
+  std::array<char, 8192> buffer;
   for (;;) {
     const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;

@@ -99,8 +99,10 @@ int ItemOffer(Visit& v, const OfferedItem& item, ItemOfferUse use, int32_t price
     return look.namesItem ? std::string(lead) + item.name + look.swapTail : std::string(lead);
   };
   WriteColouredLine(v, "");
-  ItemOfferRow(v, look, 'S', label(look.swapLead), &GetName(v, NameField::Item1));
-  ItemOfferRow(v, look, 'T', label(look.tradeLead), &GetName(v, NameField::Item2));
+  const std::string item1 = GetName(v, NameField::Item1);
+  const std::string item2 = GetName(v, NameField::Item2);
+  ItemOfferRow(v, look, 'S', label(look.swapLead), &item1);
+  ItemOfferRow(v, look, 'T', label(look.tradeLead), &item2);
   ItemOfferRow(v, look, look.thirdKey, look.thirdLabel, nullptr);
   WriteColouredLine(v, "");
   v.door.SetColour(10);

@@ -81,6 +81,37 @@ TEST(RosterLayout, EncodeAndDecodeRoundTripEveryField) {
   EXPECT_EQ(back, r);
 }
 
+// A name lives inside its slot: what it holds reads back as stored (any
+// byte, NUL among them), longer text is cut to 20 as the files cut it, and
+// two names are equal exactly when their texts are.
+TEST(RosterLayout, ANameInsideItsSlotKeepsUpTo20CharactersOfAnyByte) {
+  struct Case {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {"", ""},
+      {"Jane", "Jane"},
+      {std::string(20, 'x'), std::string(20, 'x')},
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+      {std::string("a\0b\xB0", 4), std::string("a\0b\xB0", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    RosterName n = c.text;
+    EXPECT_EQ(n.size(), c.kept.size());
+    EXPECT_EQ(std::string(n), c.kept);
+    EXPECT_TRUE(n == c.kept);
+    EXPECT_TRUE(n == RosterName(c.kept));
+    EXPECT_FALSE(n == c.kept + "!");
+  }
+  RosterName longer = "Mark";
+  longer = "Ma";
+  EXPECT_TRUE(longer == RosterName("Ma")) << "a shorter text leaves nothing of the longer one behind";
+  PlayerRoster r = BlankRoster();
+  SetName(r, 1, NameField::Handle, "`4Blackbeard the Terrible");
+  EXPECT_EQ(GetName(r, 1, NameField::Handle), "`4Blackbeard the Ter");
+}
+
 TEST(RosterLayout, DecodingCutsALengthByteAbove20To20) {
   std::array<uint8_t, kNamesFileBytes> names{};
   names.fill('x');

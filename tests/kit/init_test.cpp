@@ -276,3 +276,46 @@ TEST(DoorInit, TheLocalLogOnOffersTheSysopsNames) {
     EXPECT_EQ(LocalLogOn(c.control, c.keys, c.args), c.names);
   }
 }
+
+TEST(DoorInit, TheSysopsTerminalIsUtf8ByTheFirstLocaleNameSet) {
+  struct Case {
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, "en_GB.UTF-8", true},
+      {nullptr, nullptr, "de_DE.utf8@euro", true},
+      {nullptr, nullptr, "C.Utf-8", true},
+      {nullptr, nullptr, "en_US.ISO-8859-1", false},
+      {nullptr, nullptr, "en_US.UTF-8x", false},
+      {nullptr, nullptr, "UTF-8", false},
+      {nullptr, nullptr, "C", false},
+      {nullptr, nullptr, nullptr, false},
+      {"C", nullptr, "en_GB.UTF-8", false},
+      {"", "C.UTF-8", "C", true},
+      {"", "", "POSIX", false},
+      {nullptr, "C", "en_GB.UTF-8", false},
+  };
+  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.ctype ? c.ctype : "-") + " " + (c.lang ? c.lang : "-"));
+    const char* values[] = {c.all, c.ctype, c.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i]) ::setenv(names[i], values[i], 1);
+      else ::unsetenv(names[i]);
+    }
+    EXPECT_EQ(SysopTerminalIsUtf8(), c.utf8);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) ::setenv(names[i], saved[i].c_str(), 1);
+    else ::unsetenv(names[i]);
+  }
+}

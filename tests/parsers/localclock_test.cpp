@@ -6,11 +6,13 @@
 // 2100 and around each zone's changes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "shared/digits.h"
 #include "shared/localclock.h"
 
 namespace {
@@ -119,3 +121,20 @@ TEST(LocalClock, StampIsTheLogsFormat) {
 }
 
 }  // namespace
+
+// The stamps' digits are written without printf, and must read as its
+// "%0*d" and "%0*X" would.
+TEST(Digits, ReadAsPrintfWritesThem) {
+  const long values[] = {0, 7, -7, 42, -42, 1999, 2027, -2027, 12345, 99999999, -100000, 65535};
+  for (long v : values) {
+    for (int width : {0, 1, 2, 4, 8}) {
+      char want[32];
+      std::snprintf(want, sizeof want, "%0*ld", width, v);
+      EXPECT_EQ(tesk::ZeroPadded(v, width), want) << v << " " << width;
+      if (v >= 0) {
+        std::snprintf(want, sizeof want, "%0*lX", width, static_cast<unsigned long>(v));
+        EXPECT_EQ(tesk::HexPadded(static_cast<unsigned long>(v), width), want) << v << " " << width;
+      }
+    }
+  }
+}
