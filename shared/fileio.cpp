@@ -88,9 +88,15 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 }
 
 int OpenForWriting(const std::string& path, int flags, mode_t mode) {
+  // The name itself first: O_NOFOLLOW opens anything but a link, which it
+  // refuses with ELOOP, so the usual file costs one call and only a link
+  // is looked at (where it leads) before it is written through.
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0 || errno != ELOOP) return fd;
   std::optional<std::string> target = WriteTarget(path);
   if (!target) return -1;
-  int fd;
   do fd = ::open(target->c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
   while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == ELOOP) errno = EACCES;   // a link put there since the look
@@ -140,11 +146,20 @@ WriteFailure FileReplacement::Fail(int err, const char* what, const std::string&
 
 WriteFailure FileReplacement::Begin() {
   if (failure_ || fd_ >= 0 || committed_) return failure_;
-  std::optional<std::string> target = WriteTarget(path_);
-  if (!target) return Fail(EACCES, "replace", path_);
-  target_ = *target;
+  // One look at the name: what stands there when it is no link, else
+  // where the link leads (and that file).
   struct stat old {};
-  exists_ = ::stat(target_.c_str(), &old) == 0;
+  const bool looked = ::lstat(path_.c_str(), &old) == 0;
+  if (!looked || !S_ISLNK(old.st_mode)) {
+    target_ = path_;
+    exists_ = looked;
+  } else {
+    std::optional<std::string> target = WriteTarget(path_);
+    if (!target) return Fail(EACCES, "replace", path_);
+    target_ = *target;
+    old = {};
+    exists_ = ::stat(target_.c_str(), &old) == 0;
+  }
   oldMode_ = old.st_mode & 07777;
   oldIsFile_ = exists_ && S_ISREG(old.st_mode);
   const std::string temp =
@@ -187,7 +202,7 @@ WriteFailure FileReplacement::Commit() {
   mode_t mode = 0;
   if (exists_) {
     mode = oldMode_;
-  } else {
+  } else if (options_.executable) {
     struct stat now {};
     if (::fstat(fd_, &now) == 0) mode = now.st_mode & 07777;
   }

@@ -38,6 +38,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "doorkit/doorkit.h"
@@ -115,25 +116,23 @@ bool RosterFind(const std::string& dir, const std::string& name, std::string& pa
 // Reads an open file of `size` bytes.  A file of any other size is
 // damaged, error 100, whichever way it is wrong: a short one fails at its
 // end, a long one at the first byte past its record (read no further, so
-// a huge file costs no more than a good one).  A directory under the name
-// fails its read (EISDIR), so no separate look at the file's type is
-// needed.
+// a huge file costs no more than a good one).  The record and that one
+// byte past it are asked for in one call: a regular file gives less than
+// was asked only at its end, so a read that stops at the record's end
+// says the file ends there.  A directory under the name fails its read
+// (EISDIR), so no separate look at the file's type is needed.
 void RosterReadFrom(int fd, const std::string& path, uint8_t* data, size_t size) {
   size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FileError(errno, FileOp::Read, "read " + path);
-    if (n == 0) FileError(0, FileOp::Read, "read past end of " + path);
-    got += static_cast<size_t>(n);
-  }
+  uint8_t past;
   for (;;) {
-    uint8_t past;
-    const ssize_t n = ::read(fd, &past, 1);
+    iovec io[2] = {{data + got, size - got}, {&past, 1}};
+    const ssize_t n = ::readv(fd, io, 2);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FileError(errno, FileOp::Read, "read " + path);
-    if (n > 0) FileError(0, FileOp::Read, path + " is longer than " + std::to_string(size) + " bytes");
-    return;
+    if (n == 0 && got < size) FileError(0, FileOp::Read, "read past end of " + path);
+    got += static_cast<size_t>(n);
+    if (got > size) FileError(0, FileOp::Read, path + " is longer than " + std::to_string(size) + " bytes");
+    if (got == size) return;
   }
 }
 
