@@ -63,8 +63,11 @@ void PlayVisit(Visit& v) {
 
   LoadEquipmentTables(v);
   LoadCreatureTables(v, GetStat(v, Stat::Level));
-  LoadBoards(v);
-  (void)ReadMailbox(v, v.slot);
+  // One read of the game directory tells which boards are there and
+  // whether anybody has mail.
+  const GameDirectoryNames names = ReadGameDirectoryNames();
+  LoadBoards(v, names);
+  (void)ReadMailbox(v, v.slot, &names);
 
   v.entered = true;
   ShowNews(v, std::string(kTodayNews));
