@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "doorkit/doorkit.h"
 #include "shared/fileerror.h"
 
 namespace {
@@ -103,9 +104,34 @@ int OpenForWriting(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
+namespace {
+
+void FileIoAppendTo(int fd, const std::string& path, std::string_view record, const AppendOptions& options);
+
+}  // namespace
+
 void AppendRecord(const std::string& path, std::string_view record, const AppendOptions& options) {
   int fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, options.mode);
   if (fd < 0) FileIoFail(errno, options.what, path);
+  FileIoAppendTo(fd, path, record, options);
+}
+
+void AppendRecordNamed(const std::string& directory, const std::string& name, std::string_view record,
+                       const AppendOptions& options) {
+  std::string path = directory.empty() || directory == "." ? name : directory + "/" + name;
+  int fd = OpenForWriting(path, O_WRONLY | O_APPEND, options.mode);
+  if (fd < 0 && errno == ENOENT) {
+    path = doorkit::ResolveFileName(directory, name);
+    fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, options.mode);
+  }
+  if (fd < 0) FileIoFail(errno, options.what, path);
+  FileIoAppendTo(fd, path, record, options);
+}
+
+namespace {
+
+// The append itself, on a descriptor opened for it, which it closes.
+void FileIoAppendTo(int fd, const std::string& path, std::string_view record, const AppendOptions& options) {
   std::string joined;
   std::string_view bytes = record;
   if (!options.heading.empty() || !options.between.empty()) {
@@ -126,6 +152,8 @@ void AppendRecord(const std::string& path, std::string_view record, const Append
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) FileIoFail(err, options.what, path);
 }
+
+}  // namespace
 
 FileReplacement::FileReplacement(const std::string& path, ReplaceOptions options)
     : path_(path), options_(std::move(options)) {}
