@@ -90,12 +90,13 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 
 int OpenForWriting(const std::string& path, int flags, mode_t mode) {
   // The name itself first: O_NOFOLLOW opens anything but a link, which it
-  // refuses with ELOOP, so the usual file costs one call and only a link
-  // is looked at (where it leads) before it is written through.
+  // refuses with ELOOP (with O_EXCL, EEXIST), so the usual file costs one
+  // call and only a link is looked at (where it leads) before it is
+  // written through.
   int fd;
   do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
   while (fd < 0 && errno == EINTR);
-  if (fd >= 0 || errno != ELOOP) return fd;
+  if (fd >= 0 || (errno != ELOOP && !(errno == EEXIST && (flags & O_EXCL)))) return fd;
   std::optional<std::string> target = WriteTarget(path);
   if (!target) return -1;
   do fd = ::open(target->c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
