@@ -39,7 +39,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "shared/controlfile.h"
@@ -620,18 +619,6 @@ std::string ResolveFileName(const std::string& directory, const std::string& nam
 // `opened` receives the path tried last.
 int OpenFileNamed(const std::string& directory, const std::string& name, int flags,
                   std::string* opened = nullptr);
-// The names of a directory as one read of it found them, each with its
-// type as the directory gives it (DT_REG, DT_LNK, DT_UNKNOWN, ...), so that
-// several looks for files can share the one read.  `read` is false when
-// the directory could not be read: each look then asks the files
-// themselves.
-struct DirectoryNames {
-  bool read = false;
-  std::vector<std::pair<std::string, unsigned char>> entries;
-};
-[[nodiscard]] DirectoryNames ReadDirectoryNames(const std::string& directory);
-// Whether the read shows a plain file under `name`, in any case.
-[[nodiscard]] bool ListsPlainFile(const DirectoryNames& names, std::string_view name);
 // Reads such a file whole, or its first `limit` bytes, into `out`; false
 // with errno when it cannot be opened or read (EISDIR: a directory).
 bool ReadFileNamed(const std::string& directory, const std::string& name, std::string& out,

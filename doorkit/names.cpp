@@ -108,39 +108,6 @@ int OpenFileNamed(const std::string& directory, const std::string& name, int fla
   return fd;
 }
 
-DirectoryNames ReadDirectoryNames(const std::string& directory) {
-  DirectoryNames names;
-  // The entries straight from the directory: opendir would look at it with
-  // an fstat first, for nothing.
-  const int d = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d < 0) return names;
-  std::vector<char> buffer(32768);
-  for (;;) {
-    const ssize_t n = ::getdents64(d, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(d);
-      names.entries.clear();
-      return names;
-    }
-    if (n == 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
-      names.entries.emplace_back(e->d_name, e->d_type);
-      at += e->d_reclen;
-    }
-  }
-  ::close(d);
-  names.read = true;
-  return names;
-}
-
-bool ListsPlainFile(const DirectoryNames& names, std::string_view name) {
-  for (const auto& [entry, type] : names.entries)
-    if (type == DT_REG && NamesEqualFolded(entry, name)) return true;
-  return false;
-}
-
 bool ReadFileNamed(const std::string& directory, const std::string& name, std::string& out, std::string* opened,
                    size_t limit) {
   out.clear();

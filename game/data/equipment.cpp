@@ -395,19 +395,4 @@ EquipmentTables LoadEquipmentTables(const std::string& directory) {
   return t;
 }
 
-const EquipmentTables& Equipment(Visit& v) {
-  if (!v.equipment) v.equipment = LoadEquipmentTables(".");
-  return *v.equipment;
-}
-
-void LoadEquipmentTables(Visit& v, const doorkit::DirectoryNames& names) {
-  // A log-on reaches the main street without a price or a ship's figure:
-  // thirteen files whose reading would cost two calls each wait for the
-  // first screen that shows one.
-  bool all = names.read;
-  for (const EquipFile& f : kArmourFiles) all = all && doorkit::ListsPlainFile(names, f.name);
-  for (const EquipFile& f : kWeaponFiles) all = all && doorkit::ListsPlainFile(names, f.name);
-  for (const EquipFile& f : kShipFiles) all = all && doorkit::ListsPlainFile(names, f.name);
-  for (const EquipFile& f : kFortFiles) all = all && doorkit::ListsPlainFile(names, f.name);
-  if (!all) (void)Equipment(v);
-}
+void LoadEquipmentTables(Visit& v) { v.equipment = LoadEquipmentTables("."); }

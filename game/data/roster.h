@@ -268,12 +268,5 @@ void LoadShipTable(const std::string& directory, EquipmentTables& t);
 void LoadFortTable(const std::string& directory, EquipmentTables& t);
 // All four, in the order armour, weapons, ships, forts.
 EquipmentTables LoadEquipmentTables(const std::string& directory);
-// The visit's tables: the game directory's, read at the first use of the
-// visit (all four groups) and kept to its end.  A file that cannot be read
-// ends the visit there, with its error number.
-[[nodiscard]] const EquipmentTables& Equipment(Visit& v);
-// At log-on: when the log-on's read of the game directory (`names`) does
-// not show every file of the four groups as a plain file, the tables are
-// read now, so that a missing group is written afresh with the defaults
-// as the caller enters; otherwise they wait for their first use.
-void LoadEquipmentTables(Visit& v, const doorkit::DirectoryNames& names);
+// The game directory's tables into v.equipment.
+void LoadEquipmentTables(Visit& v);

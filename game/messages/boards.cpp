@@ -19,6 +19,10 @@
 // bytes as ".".
 #include "game/messages/messages.h"
 
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -192,7 +196,10 @@ void LoadBoards(Visit&, const GameDirectoryNames& names) {
     // nothing to do (the common case at every log-on, told by the log-on's
     // one read of the directory).  Anything else (a link, a type the
     // directory does not tell) is looked at as before.
-    if (doorkit::ListsPlainFile(names, name)) continue;
+    const bool plainFile = std::any_of(names.entries.begin(), names.entries.end(), [&](const auto& entry) {
+      return entry.second == DT_REG && ::strcasecmp(entry.first.c_str(), name.c_str()) == 0;
+    });
+    if (plainFile) continue;
     // The game's own spelling is there: nothing to do.
     if (::access(name.c_str(), F_OK) == 0) continue;
     // Never truncates: another node may have written the board a moment

@@ -93,9 +93,16 @@ using BoardLines = std::array<std::string, kBoardFileLines>;
 // The board's file name ("NET.TXT", ...).
 [[nodiscard]] std::string_view BoardFileName(Board board);
 
-// The log-on reads the game directory once (doorkit::ReadDirectoryNames)
-// for its looks at the boards, the mailboxes and the equipment files.
-using GameDirectoryNames = doorkit::DirectoryNames;
+// The names of the game directory as one read of it found them, each with
+// its type as the directory gives it (DT_REG, DT_LNK, DT_UNKNOWN, ...): the
+// log-on's looks at the boards and at the mailboxes share the one read.
+// `read` is false when the directory could not be read, and each look then
+// asks the files themselves.
+struct GameDirectoryNames {
+  bool read = false;
+  std::vector<std::pair<std::string, unsigned char>> entries;
+};
+[[nodiscard]] GameDirectoryNames ReadGameDirectoryNames();
 
 // At log-on: every board file that is missing is created empty.  A board
 // the read of the directory shows as a plain file, in any case, is there.

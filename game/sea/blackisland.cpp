@@ -112,8 +112,8 @@ std::string BlackIsleRulerNow() { return BlackIsleRuler(kBlackFirstRuler); }
 bool IsBlackIsleRuler(std::string_view handle) { return tesk::NamesRuler(handle, BlackIsleRulerNow()); }
 
 int StormFortress(Visit& v) {
-  const ShipEntry& ship = Ship(Equipment(v), GetStat(v, Stat::ShipIndex));
-  const FortEntry& fortress = Fort(Equipment(v), kBlackUltimateFort);
+  const ShipEntry& ship = Ship(v.equipment, GetStat(v, Stat::ShipIndex));
+  const FortEntry& fortress = Fort(v.equipment, kBlackUltimateFort);
   for (;;) {
     if (GetStat(v, Stat::FortressHitPoints) < 1) SetStat(v, Stat::FortressHitPoints, kBlackWeakFortress);
     v.door.ClearScreen();
@@ -231,7 +231,7 @@ void Rebirth(Visit& v) {
   SetPurse(v, Purse::Experience, 0);
   // The ship is the Barque now, and its name says so: the status screen
   // shows the name, not the number.
-  SetPaddedName(v, NameField::ShipName, TrimRight(Ship(Equipment(v), 3).name));
+  SetPaddedName(v, NameField::ShipName, TrimRight(Ship(v.equipment, 3).name));
 
   if (GetStat(v, Stat::MailRequestsPerDay) < 1) SetStat(v, Stat::MailRequestsPerDay, 3);
   for (Stat s : {Stat::CargoFood, Stat::CargoDryGoods, Stat::CargoLivestock, Stat::IslandFood, Stat::IslandDryGoods,
@@ -257,7 +257,6 @@ void Rebirth(Visit& v) {
 }
 
 void BlackIsland(Visit& v) {
-  (void)Equipment(v);   // the fortress's and the ships' figures, read before anything changes
   v.door.ClearScreen();
   v.door.SetColour(11);
   WriteColouredLine(v, "       On the horizon your lookout sights a dark island, covered in a");

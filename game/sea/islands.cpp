@@ -285,7 +285,7 @@ void ImproveDefence(Visit& v) {
     Pause(v);
     return;
   }
-  const FortEntry& next = Fort(Equipment(v), index + 1);
+  const FortEntry& next = Fort(v.equipment, index + 1);
   WriteColouredLine(v, "       Upgrade Island Defense to: " + TrimRight(next.name));
   WriteColouredLine(v, "       Upgrade Cost " + LongToText(next.price) + " gold coins.");
   WriteColouredLine(v, "");

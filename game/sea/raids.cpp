@@ -115,7 +115,6 @@ void PlunderIsland(Visit& v, const PlayerKey& owner) {
 }
 
 int RaidIsland(Visit& v, const PlayerKey& owner) {
-  (void)Equipment(v);   // the forts' and ships' figures, read before the raid changes anything
   if (GetStat(v, Stat::PlayerFightsLeft) < 1) {
     RaidsIslandHeader(v);
     v.door.SetColour(3);
@@ -138,8 +137,8 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
   const int experiencePrize = Random(v, 900) + 100;
   const int goldPrize = Random(v, 10000) + 1000;
   const int64_t forfeit = RaidsShare(GetPurse(v, Purse::Experience));
-  const FortEntry& fort = Fort(Equipment(v), word(Stat::FortIndex));
-  const ShipEntry& ship = Ship(Equipment(v), GetStat(v, Stat::ShipIndex));
+  const FortEntry& fort = Fort(v.equipment, word(Stat::FortIndex));
+  const ShipEntry& ship = Ship(v.equipment, GetStat(v, Stat::ShipIndex));
   const std::string fortName = TrimRight(fort.name);
 
   int fortification = std::max(0, word(Stat::Fortification));

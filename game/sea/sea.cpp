@@ -273,10 +273,6 @@ const std::array<SeaEventRow, 10> kSeaEvents = {{
 }  // namespace
 
 char SeaMenu(Visit& v) {
-  // The sea's fights, raids and the Black Isle take the ship's and the
-  // forts' figures from the tables: they are read (at a visit's first time
-  // at sea) before anything out there happens.
-  (void)Equipment(v);
   Header(v, "SEA ENCOUNTER");
   Divider(v, "~-", 6);
   v.door.SetColour(10);
@@ -307,7 +303,7 @@ char SeaMenu(Visit& v) {
 RoundResult ExchangeBlowsAtSea(Visit& v, const CreatureLevelRecord& record) {
   const int attack = record.attackLow + Random(v, record.attackHigh - record.attackLow);
   const int defence = record.defenceLow + Random(v, record.defenceHigh - record.defenceLow);
-  const ShipEntry& ship = Ship(Equipment(v), GetStat(v, Stat::ShipIndex));
+  const ShipEntry& ship = Ship(v.equipment, GetStat(v, Stat::ShipIndex));
 
   int16_t weaponClass = static_cast<int16_t>(GetStat(v, Stat::WeaponClass));
   const Blow mine = ResolveAttack(weaponClass, record.armourClass, ship.gunSkill, defence, VisitDraw(v));

@@ -32,7 +32,7 @@ constexpr int32_t kShipyardRepairPrice = 25;   // gold a hull point
 // "0".."9" for ships 1..10, with their prices.
 void ShipyardShipRows(Visit& v) {
   for (int n = 1; n <= kShipCount; ++n) {
-    const ShipEntry& ship = Ship(Equipment(v), n);
+    const ShipEntry& ship = Ship(v.equipment, n);
     v.door.SetColour(11);
     WriteColoured(v, "       " + LongToText(n - 1) + " ");
     WriteColoured(v, ship.name);
@@ -144,7 +144,7 @@ void BuyShip(Visit& v) {
   }
   if (chosen == 0) return;
 
-  const ShipEntry& ship = Ship(Equipment(v), chosen);
+  const ShipEntry& ship = Ship(v.equipment, chosen);
   if (GetPurse(v, Purse::Gold) < ship.price) {
     v.door.ClearScreen();
     WriteColouredLine(v, "       Sorry mate, you dont have that kind of money");
@@ -192,7 +192,7 @@ void SellShip(Visit& v) {
     Pause(v);
     return;
   }
-  const int32_t price = ShipSellPrice(Equipment(v), index);
+  const int32_t price = ShipSellPrice(v.equipment, index);
   v.door.ClearScreen();
   WriteColouredLine(v, "");
   WriteColoured(v, "       Sell ");

@@ -196,7 +196,7 @@ bool ShopMaySell(Visit& v, const ShopLook& look, Stat indexField, int32_t price)
 
 
 void BuyWeapon(Visit& v) {
-  const EquipmentTables& t = Equipment(v);
+  const EquipmentTables& t = v.equipment;
   int n = ShopChoose(v, kWeaponShop, [&](int i) {
     return std::pair<std::string, int32_t>{Weapon(t, i).name, Weapon(t, i).price};
   });
@@ -213,7 +213,7 @@ void BuyWeapon(Visit& v) {
 }
 
 void BuyArmour(Visit& v) {
-  const EquipmentTables& t = Equipment(v);
+  const EquipmentTables& t = v.equipment;
   int n = ShopChoose(v, kArmourShop, [&](int i) {
     return std::pair<std::string, int32_t>{Armour(t, i).name, Armour(t, i).price};
   });
@@ -248,7 +248,7 @@ void SellWeapon(Visit& v) {
     Pause(v);
   }
   if (index <= 1) return;
-  const int32_t price = WeaponSellPrice(Equipment(v), index);
+  const int32_t price = WeaponSellPrice(v.equipment, index);
   v.door.ClearScreen();
   WriteColouredLine(v, "");
   WriteColoured(v, "Sell " + GetName(v, NameField::WeaponName) + " for $" + LongToText(price) + "? [y,N] :");
@@ -260,7 +260,7 @@ void SellWeapon(Visit& v) {
     return;
   }
   ShopSold(v, [&] {
-    const WeaponEntry& first = Weapon(Equipment(v), 1);
+    const WeaponEntry& first = Weapon(v.equipment, 1);
     SetPaddedName(v, NameField::WeaponName, first.name);
     SetStat(v, Stat::WeaponClass, first.weaponClass);
     SetStat(v, Stat::WeaponIndex, 1);
@@ -279,7 +279,7 @@ void SellArmour(Visit& v) {
     Pause(v);
   }
   if (index <= 1) return;
-  const int32_t price = ArmourSellPrice(Equipment(v), index);
+  const int32_t price = ArmourSellPrice(v.equipment, index);
   ShopScreen(v, kArmourShop.shopTitle);
   WriteColouredLine(v, "");
   WriteColoured(v, "       Sell " + GetName(v, NameField::ArmourName) + " for $" + LongToText(price) +
@@ -293,7 +293,7 @@ void SellArmour(Visit& v) {
   }
   WriteColouredLine(v, "");
   ShopSold(v, [&] {
-    const ArmourEntry& first = Armour(Equipment(v), 1);
+    const ArmourEntry& first = Armour(v.equipment, 1);
     SetPaddedName(v, NameField::ArmourName, first.name);
     SetStat(v, Stat::ArmourClass, first.armourClass);
     SetStat(v, Stat::ArmourIndex, 1);

@@ -121,7 +121,7 @@ void ViewStats(Visit& v, int slot) {
   left("       FORT TYPE  : ", StatusStored(name(NameField::FortType)), "       LOCATION         : ");
   StatusValue(v, PadNumber(purse(Purse::IslandLocation), 8));
   StatusEnd(v);
-  left("       FORT DEF.  : ", PadNumber(Fort(Equipment(v), stat(Stat::FortIndex)).fortDefence, 20),
+  left("       FORT DEF.  : ", PadNumber(Fort(v.equipment, stat(Stat::FortIndex)).fortDefence, 20),
        "       FORTIFICATION    : ");
   StatusPair(v, two(stat(Stat::Fortification)), " OF ", two(stat(Stat::MaxFortification)));
   StatusEnd(v);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "doorkit/doorkit.h"
@@ -24,9 +23,7 @@ struct Visit {
 
   PlayerRoster roster;
   PlayerRoster rosterAtLoad;   // the roster as last read or saved: the base of the save's merge
-  // Read-only for the visit: read from their files at the first use
-  // (Equipment), or at log-on when a file is missing (LoadEquipmentTables).
-  std::optional<EquipmentTables> equipment;
+  EquipmentTables equipment;   // read-only for the visit (LoadEquipmentTables)
   int slot = 0;            // the caller's SlotNumber, 0 before the lookup
   int count = 0;           // the player count
   bool entered = false;    // from here on every end of the visit saves

@@ -4,8 +4,7 @@
 // The order is the log-on's: the caller's awake lock (a caller already
 // playing on another node is refused here), the intro, the daily roll-over
 // and purge, the caller's lookup (or a new character), the log-on check, the
-// visit's tables (the equipment files are read at their first use, unless
-// one is missing), the mailbox, then the caller is entered (from here on
+// visit's tables, the mailbox, then the caller is entered (from here on
 // every end of the visit saves), today's news, and the wake-up where the
 // character slept.
 //
@@ -62,11 +61,11 @@ void PlayVisit(Visit& v) {
     return;
   }
 
-  // One read of the game directory tells whether the equipment files and
-  // the boards are there, and whether anybody has mail.
-  const GameDirectoryNames names = doorkit::ReadDirectoryNames(".");
-  LoadEquipmentTables(v, names);
+  LoadEquipmentTables(v);
   LoadCreatureTables(v, GetStat(v, Stat::Level));
+  // One read of the game directory tells which boards are there and
+  // whether anybody has mail.
+  const GameDirectoryNames names = ReadGameDirectoryNames();
   LoadBoards(v, names);
   (void)ReadMailbox(v, v.slot, &names);
 

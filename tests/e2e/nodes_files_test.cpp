@@ -132,7 +132,7 @@ struct BadFile {
   const char* name;
   const char* file;
   bool directory;      // a directory where the file should be
-  bool reachesTitle;   // the roster is read before the title, the tables at their first use
+  bool reachesTitle;   // the roster is read before the title, the tables after the log-on
 };
 
 class UnreadableFile : public testing::TestWithParam<BadFile> {};
@@ -164,14 +164,8 @@ TEST_P(UnreadableFile, EndsTheVisitWithAReportAndTouchesNoFile) {
   }
   const std::optional<std::string> targetBytes = c.directory ? std::nullopt : board.File(c.file);
   std::vector<std::pair<std::string, std::string>> before;
-  // A visit that ends in a shop had entered: its end saves the caller, as
-  // every end does from there on (the roster's files and the bulletins).
-  auto savedByTheVisit = [&](const std::string& name) {
-    return c.reachesTitle && (name.rfind("player", 0) == 0 || name.rfind("SCORES.", 0) == 0);
-  };
   for (const std::string& name : board.Files())
-    if (name != c.file && name != "DOOR.LOG" && !savedByTheVisit(name))
-      before.emplace_back(name, board.File(name).value_or(""));
+    if (name != c.file && name != "DOOR.LOG") before.emplace_back(name, board.File(name).value_or(""));
 
   // The drop file's folder is the node's own: opened up for the door's user.
   Session node = Session::Start({
@@ -182,22 +176,12 @@ TEST_P(UnreadableFile, EndsTheVisitWithAReportAndTouchesNoFile) {
       .program = "/bin/sh",
   });
   if (c.reachesTitle) {
-    // The log-on reads no table: the weapons' names are first read in
-    // their shop, and the visit ends there with the report.
     ASSERT_TRUE(node.WaitFor(kTestTitleMark));
     node.Type("E");
     ASSERT_TRUE(node.WaitFor("TEST INTRO"));
     node.Type(" ");
     ASSERT_TRUE(node.WaitFor("You have been on today."));
     node.Type(" ");
-    ASSERT_TRUE(OnToTheDocks(node));
-    node.Type("R");
-    ASSERT_TRUE(node.WaitFor("Gullwrack: MAIN STREET"));
-    node.Type("G");
-    ASSERT_TRUE(node.WaitFor("Gullwrack: GUILDS"));
-    node.Type("W");
-    ASSERT_TRUE(node.WaitFor("(B)uy weapon"));
-    node.Type("B");
   }
   EXPECT_NE(node.Exit(), 0);
 
@@ -211,7 +195,6 @@ TEST_P(UnreadableFile, EndsTheVisitWithAReportAndTouchesNoFile) {
   std::erase(now, std::string("ERROR.LOG"));
   std::erase(now, std::string("DOOR.LOG"));   // the visit's start and end, a log like the report
   std::erase(now, std::string(c.file));
-  std::erase_if(now, savedByTheVisit);
   EXPECT_EQ(now.size(), before.size()) << testing::PrintToString(now);
   if (c.directory) {
     EXPECT_TRUE(fs::is_directory(target));

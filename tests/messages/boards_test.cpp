@@ -22,7 +22,7 @@ using visittest::VisitRig;
 struct BoardRig : VisitRig {
   explicit BoardRig(std::string keys = {}) : VisitRig(std::move(keys)) {
     AddPlayer("Ann", "Bonny", "`%Anne");
-    LoadBoards(v(), doorkit::ReadDirectoryNames("."));
+    LoadBoards(v(), ReadGameDirectoryNames());
   }
 };
 
@@ -75,7 +75,7 @@ TEST(Boards, AFreshInstallationHasEveryFileAndShowsBlankBoards) {
 TEST(Boards, AnExistingBoardIsNeverTruncatedAtLogOn) {
   BoardRig rig;
   rig.dir.Write("NET.TXT", "Mark\r\nahoy\r\n");
-  LoadBoards(rig.v(), doorkit::ReadDirectoryNames("."));
+  LoadBoards(rig.v(), ReadGameDirectoryNames());
   EXPECT_EQ(ReadFile("NET.TXT"), "Mark\r\nahoy\r\n");
 }
 
@@ -100,7 +100,7 @@ TEST(Boards, TheLogOnsReadOfTheDirectoryFindsABoardInAnyCaseAndLooksAtALinkItsel
     } else {
       rig.dir.Write("net.txt", "Mark\r\nahoy\r\n");
     }
-    LoadBoards(rig.v(), doorkit::ReadDirectoryNames("."));
+    LoadBoards(rig.v(), ReadGameDirectoryNames());
     EXPECT_TRUE(rig.dir.Has(c.made));
     if (!c.link) EXPECT_EQ(ReadFile("net.txt"), "Mark\r\nahoy\r\n");
     if (c.notMade) EXPECT_FALSE(rig.dir.Has(c.notMade));

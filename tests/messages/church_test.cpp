@@ -63,7 +63,7 @@ TEST(Church, TheGiftArmourSellsForNothingAtTheShop) {
   Rig r("ls" "d" "n ");
   r.dice.Expect(10, 9).Expect(5, 0);
   Church(r.v());
-  EXPECT_EQ(ArmourSellPrice(Equipment(r.v()), GetStat(r.v(), Stat::ArmourIndex)), 0);
+  EXPECT_EQ(ArmourSellPrice(r.v().equipment, GetStat(r.v(), Stat::ArmourIndex)), 0);
   SellArmour(r.v());
   EXPECT_TRUE(r.Shows("Sell Armour of light    for $0? [y,N] :"));
   EXPECT_EQ(GetStat(r.v(), Stat::ArmourIndex), 20) << "declined: still worn";

@@ -148,7 +148,7 @@ TEST_P(MarketGearTest, OneAtATimeAndPaidInFull) {
   Town t(c.keys);
   Visit& v = t.v();
   if (c.weapon && c.carried > 1) {
-    const WeaponEntry& w = Weapon(Equipment(v), c.carried);
+    const WeaponEntry& w = Weapon(v.equipment, c.carried);
     TakeWeapon(v, {w.name, w.weaponClass, static_cast<int16_t>(c.carried), w.bonus});
   } else if (c.carried > 1) {
     SetStat(v, Stat::ArmourIndex, c.carried);

@@ -121,7 +121,7 @@ TEST_P(BuyShipTest, SetsHullAndHoldFromTheTableAndTheCargoAboardFillsItsShare) {
   Yard expected = before;
   expected.gold = c.goldAfter;
   if (c.boughtIndex != 0) {
-    const ShipEntry& e = Ship(Equipment(t.v()), c.boughtIndex);
+    const ShipEntry& e = Ship(t.v().equipment, c.boughtIndex);
     expected.index = c.boughtIndex;
     expected.name = e.name;
     expected.hull = expected.maxHull = e.hull;

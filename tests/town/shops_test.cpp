@@ -16,13 +16,13 @@ enum class Shop { Weapons, Armour };
 void Carry(Town& t, Shop shop, int index) {
   Visit& v = t.v();
   if (shop == Shop::Weapons) {
-    const WeaponEntry& w = Weapon(Equipment(v), index);
+    const WeaponEntry& w = Weapon(v.equipment, index);
     SetPaddedName(v, NameField::WeaponName, w.name);
     SetStat(v, Stat::WeaponIndex, index);
     SetStat(v, Stat::WeaponClass, w.weaponClass);
     ChangeWeaponBonus(v.roster, v.slot, w.bonus);
   } else {
-    const ArmourEntry& a = Armour(Equipment(v), index);
+    const ArmourEntry& a = Armour(v.equipment, index);
     SetPaddedName(v, NameField::ArmourName, a.name);
     SetStat(v, Stat::ArmourIndex, index);
     SetStat(v, Stat::ArmourClass, a.armourClass);
@@ -212,10 +212,10 @@ TEST(SellTest, ArmourFromOutsideTheTableIsOfferedForNothing) {
   EXPECT_EQ(t.Stat(Stat::ArmourIndex), 1);
   EXPECT_EQ(t.Stat(Stat::Defence), 10);
   EXPECT_EQ(t.Stat(Stat::ArmourClass), 5);
-  EXPECT_EQ(ArmourSellPrice(Equipment(v), 20), 0);
-  EXPECT_EQ(ArmourSellPrice(Equipment(v), 17), 0);
-  EXPECT_EQ(ArmourSellPrice(Equipment(v), 16), 100000);
-  EXPECT_EQ(WeaponSellPrice(Equipment(v), 14), 0);
+  EXPECT_EQ(ArmourSellPrice(v.equipment, 20), 0);
+  EXPECT_EQ(ArmourSellPrice(v.equipment, 17), 0);
+  EXPECT_EQ(ArmourSellPrice(v.equipment, 16), 100000);
+  EXPECT_EQ(WeaponSellPrice(v.equipment, 14), 0);
 }
 
 TEST(SellTest, APlayerWithoutAWeaponGetsNoMessageAndNoQuestion) {

@@ -1,7 +1,6 @@
 // The log-on: finding the caller's slot, the second visit of a day, the
 // killed-today refusal and the new-day reset.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include "game/messages/messages.h"
 #include "tests/visit/visit_fixture.h"
@@ -10,7 +9,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-using visittest::ReadFile;
 using visittest::VisitRig;
 
 const LogDate kToday{3, 14, 2027};
@@ -269,47 +267,6 @@ TEST(FindCaller, AStrangerWhoDeclinesToJoinLeavesTheRosterAsItWas) {
   EXPECT_THAT(rig.Text(), HasSubstr("You have never visited this Island before.  Do you care to join?"));
   EXPECT_EQ(rig.v().roster, before);
   EXPECT_FALSE(rig.dir.Has("playern.dat"));
-}
-
-
-
-// ------------------------------------------------------------ the equipment at log-on
-
-// The log-on reads no equipment file when its read of the game directory
-// shows all of them: the first screen that needs a price reads them.  A
-// game whose files are not all there has them made as the caller enters,
-// as before.
-TEST(LogOnTables, AreReadAtTheirFirstUseUnlessAFileIsMissing) {
-  {
-    SCOPED_TRACE("a fresh game: the files are made at log-on");
-    VisitRig rig;
-    LoadEquipmentTables(rig.v(), doorkit::ReadDirectoryNames("."));
-    EXPECT_TRUE(rig.v().equipment.has_value());
-    EXPECT_TRUE(rig.dir.Has("weaponf.dat"));
-    EXPECT_TRUE(rig.dir.Has("fortt.dat"));
-  }
-  {
-    SCOPED_TRACE("every file there: read at the first use, as it is then");
-    VisitRig rig;
-    (void)LoadEquipmentTables(".");
-    std::string names = ReadFile("weaponf.dat");
-    names.replace(1, 6, "Dirk  ");
-    LoadEquipmentTables(rig.v(), doorkit::ReadDirectoryNames("."));
-    EXPECT_FALSE(rig.v().equipment.has_value()) << "nothing read at log-on";
-    rig.dir.Write("weaponf.dat", names);   // the sysop's edit before the first shop
-    EXPECT_EQ(Weapon(Equipment(rig.v()), 1).name, PaddedName("Dirk"));
-    rig.dir.Write("weaponf.dat", ReadFile("weaponc.dat"));   // too short now: read no more
-    EXPECT_EQ(Weapon(Equipment(rig.v()), 1).name, PaddedName("Dirk")) << "kept to the visit's end";
-  }
-  {
-    SCOPED_TRACE("one file gone: all are read at log-on, its group made afresh");
-    VisitRig rig;
-    (void)LoadEquipmentTables(".");
-    ASSERT_EQ(::unlink("shipc.dat"), 0);
-    LoadEquipmentTables(rig.v(), doorkit::ReadDirectoryNames("."));
-    EXPECT_TRUE(rig.v().equipment.has_value());
-    EXPECT_TRUE(rig.dir.Has("shipc.dat"));
-  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(ViewStats, ANewPlayersRecordRowForRow) {
   SetPurse(rig.v(), Purse::IslandLocation, 123456789);
   ViewStats(rig.v());
   std::vector<std::string> lines = rig.Lines();
-  std::string fortDefence = PadNumber(Fort(Equipment(rig.v()), 0).fortDefence, 20);
+  std::string fortDefence = PadNumber(Fort(rig.v().equipment, 0).fortDefence, 20);
   // The handle's two codes take four characters and PadName gives them back
   // as blanks, so the next label starts in the same column as below.
   const std::vector<std::string> expected = {
