@@ -36,6 +36,7 @@
 #include <optional>
 
 #include "shared/fileio.h"
+#include "shared/process.h"
 
 
 namespace {
@@ -90,7 +91,7 @@ int AwakeFlock(int fd, int how) {
 // one a line.
 // `size`: what the file holds now (a record a killed visit left, or none).
 void AwakeWriteRecord(int fd, off_t size, int node, std::string_view firstName, std::string_view lastName) {
-  const std::string record = "node " + std::to_string(node) + "\npid " + std::to_string(::getpid()) + "\n" +
+  const std::string record = "node " + std::to_string(node) + "\npid " + std::to_string(tesk::ProcessId()) + "\n" +
                              std::string(firstName) + "\n" + std::string(lastName) + "\n";
   // Opened without write access: the record stays unknown.  (An empty
   // file, the usual one, needs no cut.)

@@ -13,6 +13,7 @@
 
 #include "doorkit/doorkit.h"
 #include "shared/fileerror.h"
+#include "shared/process.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ WriteFailure FileReplacement::Begin() {
   oldMode_ = old.st_mode & 07777;
   oldIsFile_ = exists_ && S_ISREG(old.st_mode);
   const std::string temp =
-      options_.temporary.empty() ? target_ + ".tmp" + std::to_string(::getpid()) : options_.temporary;
+      options_.temporary.empty() ? target_ + ".tmp" + std::to_string(tesk::ProcessId()) : options_.temporary;
   // The name is this writer's alone (its process id, or the caller's
   // lock): whatever stands there was left by a crash, or planted.
   if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return Fail(errno, "delete", temp);

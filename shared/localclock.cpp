@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shared/process.h"
+
 namespace tesk {
 
 namespace {
@@ -312,7 +314,7 @@ bool ClockReadFile(const std::string& path, std::string& out) {
     // A zone file is a few KB; a short read is its end.
     if (static_cast<size_t>(n) < sizeof buffer || out.size() > (1 << 20)) break;
   }
-  ::close(fd);
+  CloseReadFile(fd);   // at log-on, with the other files only read
   return true;
 }
 

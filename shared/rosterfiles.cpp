@@ -43,6 +43,7 @@
 
 #include "doorkit/doorkit.h"
 #include "shared/fileio.h"
+#include "shared/process.h"
 #include "shared/rosterdisk.h"
 
 namespace rosterdisk {
@@ -452,28 +453,7 @@ std::vector<uint8_t> ReadFileRecord(const std::string& path, size_t size) { retu
 
 bool FileIsThere(const std::string& path) { return RosterExists(path); }
 
-void CloseFiles(std::span<int> fds) {
-  std::array<int, 16> open{};
-  size_t n = 0;
-  for (int& fd : fds) {
-    if (fd < 0) continue;
-    if (n < open.size()) {
-      open[n++] = fd;
-    } else {
-      ::close(fd);
-    }
-    fd = -1;
-  }
-  std::sort(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
-  for (size_t i = 0; i < n;) {
-    size_t j = i;
-    while (j + 1 < n && open[j + 1] == open[j] + 1) ++j;
-    // close_range came with Linux 5.9; an older kernel closes them one by one.
-    if (j == i || ::close_range(static_cast<unsigned>(open[i]), static_cast<unsigned>(open[j]), 0) != 0)
-      for (size_t k = i; k <= j; ++k) ::close(open[k]);
-    i = j + 1;
-  }
-}
+void CloseFiles(std::span<int> fds) { tesk::CloseDescriptors(fds); }
 
 PlayerRoster ReadRosterFiles(const std::string& directory) {
   RosterJournal journal;

@@ -42,6 +42,7 @@
 #include "game/messages/maillock.h"
 #include "game/visit/visit.h"
 #include "shared/fileio.h"
+#include "shared/process.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ GameDirectoryNames ReadGameDirectoryNames() {
       at += e->d_reclen;
     }
   }
-  ::close(dir);
+  tesk::CloseReadFile(dir);   // at log-on, with the equipment files
   names.read = true;
   return names;
 }
