@@ -385,6 +385,7 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
       RosterReadFrom(files.fds[i], paths[i], blocks->block(i), kRosterFiles[i].size);
     }
   }
+  if (journal.keepFiles) std::swap(journal.kept, files.fds);
   return RosterDecode(*blocks);
 }
 
@@ -477,7 +478,16 @@ void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster) 
 
 PlayerRoster LoadRoster(const std::string& directory) {
   FileLock lock(RosterJoin(directory, kRosterLockFile));
-  return ReadRosterFiles(directory);
+  // Once all is read the lock, the journal and the three files are closed
+  // together: with neighbouring numbers, in one call.
+  RosterJournal journal;
+  journal.keepFiles = true;
+  PlayerRoster roster = RosterRead(directory, true, journal);
+  std::array<int, 5> fds{lock.Release(), journal.fd, journal.kept[0], journal.kept[1], journal.kept[2]};
+  journal.fd = -1;
+  journal.kept = {-1, -1, -1};
+  CloseFiles(fds);
+  return roster;
 }
 
 bool ChangeRosterInPlace(const std::string& directory, PlayerRoster& base, PlayerRoster& roster, int keepSlot,
