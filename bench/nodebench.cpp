@@ -110,7 +110,9 @@ class Door {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 2);
       if (null > 2) close(null);
-    if (null > 2) close(null);
+      // A board starts its door with the standard descriptors only: one
+      // the shell running the benchmark left open would change the count.
+      close_range(3, ~0U, 0);
       const char* today = std::getenv("TESK_TODAY_BENCH");
       setenv("TESK_TODAY", today ? today : kToday, 1);
       setenv("TESK_FAST_EXIT", "1", 1);

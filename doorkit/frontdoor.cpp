@@ -895,6 +895,12 @@ FrontSettingsCheck CheckFrontDoorSettings(std::string_view controlText, const Do
 }
 
 bool WantsFrontDoor(int argc, char** argv) {
+  // Only /T asks for it: a board's door, which never has it, is not made to
+  // read its switches twice (the /P directory's look among them).
+  bool listen = false;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && argv[i][0] == '/' && (argv[i][1] == 'T' || argv[i][1] == 't')) listen = true;
+  if (!listen) return false;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
   DoorSettings settings;

@@ -173,9 +173,16 @@ DoorSettings ReadDoorSettings(int argc, char** argv, const std::string& controlF
   }
 
   std::string built = tesk::ControlFileName(controlFileName, settings.nameSuffix);
+  // Looked for in capitals first, the way sysops and teskcfg write it: one
+  // open finds the usual file, and where both spellings stand the door
+  // reads the one teskcfg edits.  Any other spelling is found as before.
+  std::string upper = built;
+  for (size_t i = upper.find_last_of('/') == std::string::npos ? 0 : upper.find_last_of('/') + 1;
+       i < upper.size(); ++i)
+    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 32);
   std::string text;
-  std::string used = built;
-  if (!ReadFileNamed(".", built, text, &used)) {
+  std::string used = upper;
+  if (!ReadFileNamed(".", upper, text, &used)) {
     used = "ddplus.ctl";
     if (!ReadFileNamed(".", "ddplus.ctl", text, &used)) {
       InitSay("\a\aERROR: Configuration file, " + built + ", is missing!\a\a");

@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include "doorkit/doorkit.h"
 
@@ -73,6 +75,7 @@ constexpr size_t kLineTerminalChunk = 256;
 // as much as poll says it takes.
 struct LineOutput {
   int fd = -1;
+  bool own = false;   // fd is a description of our own, closed with the line
   bool socket = false;
   bool blocking = false;
   size_t chunk = 0;
@@ -80,12 +83,36 @@ struct LineOutput {
   bool wholeFlush = false;   // the limit is for the whole flush, not since the last byte
 };
 
-LineOutput LineOutputFor(int fd, bool socket, int stallMs) {
+// A board's pipe or terminal, opened again (through /proc/self/fd) as a
+// file description of our own with O_NONBLOCK: a write then takes what
+// the line has room for at once, and only a full line is waited for
+// (poll), where a blocking one would have to be asked for room before
+// every write.  The board's own description keeps its mode.  -1 where
+// that cannot be done (no /proc, another kind of file, no reader left):
+// then the line is written as the board gave it.
+int LineOwnDescription(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// `board`: the descriptor is the board's (standard output), not one the
+// line opened itself.
+LineOutput LineOutputFor(int fd, bool socket, int stallMs, bool board = false) {
   LineOutput out;
   out.fd = fd;
   out.socket = socket;
   out.stallMs = stallMs > 0 ? stallMs : kLineWriteStallMs;
   out.wholeFlush = stallMs > 0;
+  if (board && !socket) {
+    if (const int own = LineOwnDescription(fd); own >= 0) {
+      out.fd = own;
+      out.own = true;
+      out.chunk = SIZE_MAX;
+      return out;
+    }
+  }
   const int flags = socket ? 0 : ::fcntl(fd, F_GETFL);
   out.blocking = !socket && flags >= 0 && !(flags & O_NONBLOCK);
   out.chunk = out.blocking ? (::isatty(fd) ? kLineTerminalChunk : kLinePipeChunk) : SIZE_MAX;
@@ -167,7 +194,7 @@ class FdLine : public Line {
  public:
   FdLine(int inFd, int outFd, bool ownsFd, bool checkDcd, int stallMs = 0)
       : in_(inFd), out_(outFd), owns_(ownsFd), checkDcd_(checkDcd),
-        output_(LineOutputFor(outFd, false, stallMs)) {
+        output_(LineOutputFor(outFd, false, stallMs, !ownsFd)) {
     raw_ = std::make_unique<RawTerminal>(inFd);
   }
   ~FdLine() override { Close(); }
@@ -218,6 +245,11 @@ class FdLine : public Line {
   bool HasPending() const override { return pos_ < buffer_.size(); }
   void Close() override {
     if (raw_) raw_->Restore();
+    if (output_.own) {
+      ::close(output_.fd);
+      output_.own = false;
+      output_.fd = out_;
+    }
     if (owns_ && in_ >= 0) {
       ::close(in_);
       in_ = out_ = -1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "doorkit/doorkit.h"
+#include "shared/process.h"
 
 namespace doorkit {
 namespace {
@@ -139,7 +140,8 @@ bool ReadFileNamed(const std::string& directory, const std::string& name, std::s
     // more to learn what this one already says.
     if (static_cast<size_t>(n) < want) break;
   }
-  ::close(fd);
+  // Only read: at log-on it is closed with the others (shared/process.h).
+  tesk::CloseReadFile(fd);
   return true;
 }
 

@@ -36,6 +36,7 @@
 #include <optional>
 
 #include "shared/fileio.h"
+#include "shared/process.h"
 
 
 namespace {
@@ -69,10 +70,13 @@ std::string AwakeKeyPart(std::string_view name) {
   return out;
 }
 
-bool AwakeSameFile(int fd, const std::string& path) {
+// `size`: the size of the file held, when it is the one named.
+bool AwakeSameFile(int fd, const std::string& path, off_t* size = nullptr) {
   struct stat held {}, named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-         held.st_dev == named.st_dev;
+  const bool same = ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                    held.st_dev == named.st_dev;
+  if (size) *size = held.st_size;
+  return same;
 }
 
 int AwakeFlock(int fd, int how) {
@@ -85,10 +89,13 @@ int AwakeFlock(int fd, int how) {
 
 // The holder's record: "node <n>", "pid <p>", the first and the last name,
 // one a line.
-void AwakeWriteRecord(int fd, int node, std::string_view firstName, std::string_view lastName) {
-  const std::string record = "node " + std::to_string(node) + "\npid " + std::to_string(::getpid()) + "\n" +
+// `size`: what the file holds now (a record a killed visit left, or none).
+void AwakeWriteRecord(int fd, off_t size, int node, std::string_view firstName, std::string_view lastName) {
+  const std::string record = "node " + std::to_string(node) + "\npid " + std::to_string(tesk::ProcessId()) + "\n" +
                              std::string(firstName) + "\n" + std::string(lastName) + "\n";
-  if (::ftruncate(fd, 0) != 0) return;   // opened without write access: the record stays unknown
+  // Opened without write access: the record stays unknown.  (An empty
+  // file, the usual one, needs no cut.)
+  if (size != 0 && ::ftruncate(fd, 0) != 0) return;
   (void)WriteAllAt(fd, record, 0);
 }
 
@@ -132,8 +139,9 @@ std::unique_ptr<AwakeLock> AwakeLock::Take(const std::string& directory, std::st
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) FileError(errno, FileOp::Write, "open " + path);
     if (AwakeFlock(fd, LOCK_EX | LOCK_NB) == 0) {
-      if (AwakeSameFile(fd, path)) {
-        AwakeWriteRecord(fd, node, firstName, lastName);
+      off_t size = 0;
+      if (AwakeSameFile(fd, path, &size)) {
+        AwakeWriteRecord(fd, size, node, firstName, lastName);
         return std::unique_ptr<AwakeLock>(new AwakeLock(path, fd));
       }
       ::close(fd);   // the visit that held it has just left and removed it

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "doorkit/doorkit.h"
 #include "shared/fileerror.h"
+#include "shared/process.h"
 
 namespace {
 
@@ -88,18 +90,50 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 }
 
 int OpenForWriting(const std::string& path, int flags, mode_t mode) {
+  // The name itself first: O_NOFOLLOW opens anything but a link, which it
+  // refuses with ELOOP (with O_EXCL, EEXIST), so the usual file costs one
+  // call and only a link is looked at (where it leads) before it is
+  // written through.
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0 || (errno != ELOOP && !(errno == EEXIST && (flags & O_EXCL)))) return fd;
   std::optional<std::string> target = WriteTarget(path);
   if (!target) return -1;
-  int fd;
   do fd = ::open(target->c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
   while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == ELOOP) errno = EACCES;   // a link put there since the look
   return fd;
 }
 
+namespace {
+
+void FileIoAppendTo(int fd, const std::string& path, std::string_view record, const AppendOptions& options);
+
+}  // namespace
+
 void AppendRecord(const std::string& path, std::string_view record, const AppendOptions& options) {
   int fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, options.mode);
   if (fd < 0) FileIoFail(errno, options.what, path);
+  FileIoAppendTo(fd, path, record, options);
+}
+
+void AppendRecordNamed(const std::string& directory, const std::string& name, std::string_view record,
+                       const AppendOptions& options) {
+  std::string path = directory.empty() || directory == "." ? name : directory + "/" + name;
+  int fd = OpenForWriting(path, O_WRONLY | O_APPEND, options.mode);
+  if (fd < 0 && errno == ENOENT) {
+    path = doorkit::ResolveFileName(directory, name);
+    fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, options.mode);
+  }
+  if (fd < 0) FileIoFail(errno, options.what, path);
+  FileIoAppendTo(fd, path, record, options);
+}
+
+namespace {
+
+// The append itself, on a descriptor opened for it, which it closes.
+void FileIoAppendTo(int fd, const std::string& path, std::string_view record, const AppendOptions& options) {
   std::string joined;
   std::string_view bytes = record;
   if (!options.heading.empty() || !options.between.empty()) {
@@ -121,6 +155,8 @@ void AppendRecord(const std::string& path, std::string_view record, const Append
   if (err != 0) FileIoFail(err, options.what, path);
 }
 
+}  // namespace
+
 FileReplacement::FileReplacement(const std::string& path, ReplaceOptions options)
     : path_(path), options_(std::move(options)) {}
 
@@ -140,15 +176,24 @@ WriteFailure FileReplacement::Fail(int err, const char* what, const std::string&
 
 WriteFailure FileReplacement::Begin() {
   if (failure_ || fd_ >= 0 || committed_) return failure_;
-  std::optional<std::string> target = WriteTarget(path_);
-  if (!target) return Fail(EACCES, "replace", path_);
-  target_ = *target;
+  // One look at the name: what stands there when it is no link, else
+  // where the link leads (and that file).
   struct stat old {};
-  exists_ = ::stat(target_.c_str(), &old) == 0;
+  const bool looked = ::lstat(path_.c_str(), &old) == 0;
+  if (!looked || !S_ISLNK(old.st_mode)) {
+    target_ = path_;
+    exists_ = looked;
+  } else {
+    std::optional<std::string> target = WriteTarget(path_);
+    if (!target) return Fail(EACCES, "replace", path_);
+    target_ = *target;
+    old = {};
+    exists_ = ::stat(target_.c_str(), &old) == 0;
+  }
   oldMode_ = old.st_mode & 07777;
   oldIsFile_ = exists_ && S_ISREG(old.st_mode);
   const std::string temp =
-      options_.temporary.empty() ? target_ + ".tmp" + std::to_string(::getpid()) : options_.temporary;
+      options_.temporary.empty() ? target_ + ".tmp" + std::to_string(tesk::ProcessId()) : options_.temporary;
   // The name is this writer's alone (its process id, or the caller's
   // lock): whatever stands there was left by a crash, or planted.
   if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return Fail(errno, "delete", temp);
@@ -187,7 +232,7 @@ WriteFailure FileReplacement::Commit() {
   mode_t mode = 0;
   if (exists_) {
     mode = oldMode_;
-  } else {
+  } else if (options_.executable) {
     struct stat now {};
     if (::fstat(fd_, &now) == 0) mode = now.st_mode & 07777;
   }

@@ -75,6 +75,11 @@ struct AppendOptions {
 // the file empty at once both write one.  A write that fails ends with
 // FileError naming the file.
 void AppendRecord(const std::string& path, std::string_view record, const AppendOptions& options = {});
+// The same for the file `name` of `directory`, found without regard to
+// case (doorkit::ResolveFileName) and opened in one call when it is there
+// under that name; a missing one is made under it.
+void AppendRecordNamed(const std::string& directory, const std::string& name, std::string_view record,
+                       const AppendOptions& options = {});
 
 // How a file is replaced.
 struct ReplaceOptions {

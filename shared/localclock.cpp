@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/digits.h"
+#include "shared/process.h"
 
 namespace tesk {
 
@@ -314,7 +315,7 @@ bool ClockReadFile(const std::string& path, std::string& out) {
     // A zone file is a few KB; a short read is its end.
     if (static_cast<size_t>(n) < sizeof buffer || out.size() > (1 << 20)) break;
   }
-  ::close(fd);
+  CloseReadFile(fd);   // at log-on, with the other files only read
   return true;
 }
 

@@ -62,11 +62,18 @@ struct RosterJournal {
   std::unique_ptr<RosterBlocks> roster;   // the newest save's roster, once read and checked
   std::array<std::string, 3> files;       // the three files as this hold found them
   bool found = false;                     // all three found there
+  // A load's three files once read, when `keepFiles`: left open for its
+  // caller to close with the journal and the lock in one call.
+  bool keepFiles = false;
+  std::array<int, 3> kept{-1, -1, -1};
 
   RosterJournal() = default;
   RosterJournal(const RosterJournal&) = delete;
   RosterJournal& operator=(const RosterJournal&) = delete;
-  ~RosterJournal() { Close(); }
+  ~RosterJournal() {
+    Close();
+    CloseFiles(kept);
+  }
   void Close() {
     if (fd >= 0) ::close(fd);
     fd = -1;

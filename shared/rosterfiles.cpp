@@ -38,10 +38,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "doorkit/doorkit.h"
 #include "shared/fileio.h"
+#include "shared/process.h"
 #include "shared/rosterdisk.h"
 
 namespace rosterdisk {
@@ -115,25 +117,23 @@ bool RosterFind(const std::string& dir, const std::string& name, std::string& pa
 // Reads an open file of `size` bytes.  A file of any other size is
 // damaged, error 100, whichever way it is wrong: a short one fails at its
 // end, a long one at the first byte past its record (read no further, so
-// a huge file costs no more than a good one).  A directory under the name
-// fails its read (EISDIR), so no separate look at the file's type is
-// needed.
+// a huge file costs no more than a good one).  The record and that one
+// byte past it are asked for in one call: a regular file gives less than
+// was asked only at its end, so a read that stops at the record's end
+// says the file ends there.  A directory under the name fails its read
+// (EISDIR), so no separate look at the file's type is needed.
 void RosterReadFrom(int fd, const std::string& path, uint8_t* data, size_t size) {
   size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FileError(errno, FileOp::Read, "read " + path);
-    if (n == 0) FileError(0, FileOp::Read, "read past end of " + path);
-    got += static_cast<size_t>(n);
-  }
+  uint8_t past;
   for (;;) {
-    uint8_t past;
-    const ssize_t n = ::read(fd, &past, 1);
+    iovec io[2] = {{data + got, size - got}, {&past, 1}};
+    const ssize_t n = ::readv(fd, io, 2);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FileError(errno, FileOp::Read, "read " + path);
-    if (n > 0) FileError(0, FileOp::Read, path + " is longer than " + std::to_string(size) + " bytes");
-    return;
+    if (n == 0 && got < size) FileError(0, FileOp::Read, "read past end of " + path);
+    got += static_cast<size_t>(n);
+    if (got > size) FileError(0, FileOp::Read, path + " is longer than " + std::to_string(size) + " bytes");
+    if (got == size) return;
   }
 }
 
@@ -385,6 +385,7 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
       RosterReadFrom(files.fds[i], paths[i], blocks->block(i), kRosterFiles[i].size);
     }
   }
+  if (journal.keepFiles) std::swap(journal.kept, files.fds);
   return RosterDecode(*blocks);
 }
 
@@ -453,28 +454,7 @@ std::vector<uint8_t> ReadFileRecord(const std::string& path, size_t size) { retu
 
 bool FileIsThere(const std::string& path) { return RosterExists(path); }
 
-void CloseFiles(std::span<int> fds) {
-  std::array<int, 16> open{};
-  size_t n = 0;
-  for (int& fd : fds) {
-    if (fd < 0) continue;
-    if (n < open.size()) {
-      open[n++] = fd;
-    } else {
-      ::close(fd);
-    }
-    fd = -1;
-  }
-  std::sort(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
-  for (size_t i = 0; i < n;) {
-    size_t j = i;
-    while (j + 1 < n && open[j + 1] == open[j] + 1) ++j;
-    // close_range came with Linux 5.9; an older kernel closes them one by one.
-    if (j == i || ::close_range(static_cast<unsigned>(open[i]), static_cast<unsigned>(open[j]), 0) != 0)
-      for (size_t k = i; k <= j; ++k) ::close(open[k]);
-    i = j + 1;
-  }
-}
+void CloseFiles(std::span<int> fds) { tesk::CloseDescriptors(fds); }
 
 PlayerRoster ReadRosterFiles(const std::string& directory) {
   RosterJournal journal;
@@ -498,7 +478,16 @@ void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster) 
 
 PlayerRoster LoadRoster(const std::string& directory) {
   FileLock lock(RosterJoin(directory, kRosterLockFile));
-  return ReadRosterFiles(directory);
+  // Once all is read the lock, the journal and the three files are closed
+  // together: with neighbouring numbers, in one call.
+  RosterJournal journal;
+  journal.keepFiles = true;
+  PlayerRoster roster = RosterRead(directory, true, journal);
+  std::array<int, 5> fds{lock.Release(), journal.fd, journal.kept[0], journal.kept[1], journal.kept[2]};
+  journal.fd = -1;
+  journal.kept = {-1, -1, -1};
+  CloseFiles(fds);
+  return roster;
 }
 
 bool ChangeRosterInPlace(const std::string& directory, PlayerRoster& base, PlayerRoster& roster, int keepSlot,

@@ -125,18 +125,21 @@ void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
   const std::string path = RosterJoin(dir, kRosterJournal);
   j.Close();
   j.newest = j.durable = j.done = 0;
-  // A link under the name that leads out of the game directory is never
-  // written through, nor read: the visit ends (access denied) before
-  // anything is touched.
-  const std::optional<std::string> target = WriteTarget(path);
-  if (!target) FileError(EACCES, FileOp::Write, "open " + path);
-  j.fd = OpenForWriting(*target, O_RDWR);
+  // One open when the journal is a plain file (OpenForWriting looks at
+  // where a link leads only when the name is one).
+  j.fd = OpenForWriting(path, O_RDWR);
   j.existed = j.fd >= 0 || errno != ENOENT;
-  if (j.fd < 0 && errno == ENOENT && create) j.fd = OpenForWriting(*target, O_RDWR | O_CREAT, 0666);
+  if (j.fd < 0 && errno == ENOENT && create) j.fd = OpenForWriting(path, O_RDWR | O_CREAT, 0666);
   j.writable = j.fd >= 0;
-  // A journal another user made without write access for us is still
-  // read; a save replaces it whole (JournalWrite).
-  if (j.fd < 0 && errno == EACCES) j.fd = ::open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (j.fd < 0 && errno == EACCES) {
+    // A link under the name that leads out of the game directory is never
+    // written through, nor read: the visit ends (access denied) before
+    // anything is touched.  A journal another user made without write
+    // access for us is still read; a save replaces it whole (JournalWrite).
+    const std::optional<std::string> target = WriteTarget(path);
+    if (!target) FileError(EACCES, FileOp::Write, "open " + path);
+    j.fd = ::open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  }
   if (j.fd < 0 && (errno != ENOENT || create)) FileError(errno, FileOp::Read, "open " + path);
   if (j.fd < 0) return;
   uint8_t marks[24] = {};

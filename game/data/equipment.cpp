@@ -30,6 +30,7 @@
 #include "game/console/console.h"
 #include "game/visit/visit.h"
 #include "shared/fileio.h"
+#include "shared/process.h"
 
 namespace {
 
@@ -382,10 +383,11 @@ void LoadShipTable(const std::string& directory, EquipmentTables& t) { LoadShipT
 void LoadFortTable(const std::string& directory, EquipmentTables& t) { LoadFortTableInto(directory, t, nullptr); }
 
 EquipmentTables LoadEquipmentTables(const std::string& directory) {
-  // The thirteen files are closed together at the end (mostly in one call).
+  // The fourteen files are closed together at the end (mostly in one
+  // call); at log-on, with the other files it only read, at its end.
   struct Keep {
     std::vector<int> fds;
-    ~Keep() { CloseFiles(fds); }
+    ~Keep() { tesk::CloseReadFiles(fds); }
   } keep;
   EquipmentTables t;
   LoadArmourTableInto(directory, t, &keep.fds);

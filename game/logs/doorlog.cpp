@@ -53,13 +53,40 @@ std::string DoorLogLine(std::string_view stamp, const DoorLogEntry& entry) {
   return line;
 }
 
-bool AppendDoorLog(const std::string& directory, std::string_view line, uint64_t capBytes) {
-  const std::string path = DoorLogJoin(directory, kDoorLogName);
-  const std::string text = std::string(line) + "\r\n";
+namespace {
+
+// DOOR.LOG opened for appending under the rule for links, in one call when
+// it is there under its own name; only a missing one is looked for in
+// another case (and made under its own name when there is none).  `read`:
+// opened for reading as well, where this user may (else for writing only).
+int DoorLogOpen(const std::string& directory, bool& read, std::string& path) {
+  path = directory.empty() || directory == "." ? std::string(kDoorLogName) : directory + "/" + kDoorLogName;
+  const int flags = O_APPEND | (read ? O_RDWR : O_WRONLY);
+  int fd = OpenForWriting(path, flags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    path = DoorLogJoin(directory, kDoorLogName);
+    fd = OpenForWriting(path, flags | O_CREAT, 0644);
+  }
+  if (fd < 0 && errno == EACCES && read) {
+    read = false;
+    return DoorLogOpen(directory, read, path);
+  }
+  return fd;
+}
+
+// Appends what `compose` gives (whole lines with their line ends) in one
+// write under the log's lock, rotating first when it would take the file
+// past `capBytes` (0: no cap).  `compose` is given the file held (open for
+// reading too when `read`, -1 when it could not be) and its size, once
+// for each file tried; nothing to write is no failure.
+template <typename Compose>
+bool DoorLogAppend(const std::string& directory, uint64_t capBytes, bool read, Compose compose) {
   for (int attempt = 0; attempt < kDoorLogTries; ++attempt) {
     // A link under the name that leads out of the game directory is never
     // written through (the line is lost, and the visit goes on).
-    int fd = OpenForWriting(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    std::string path;
+    bool readable = read;
+    int fd = DoorLogOpen(directory, readable, path);
     if (fd < 0) return false;
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
@@ -70,6 +97,11 @@ bool AppendDoorLog(const std::string& directory, std::string_view line, uint64_t
         held.st_dev != named.st_dev) {
       ::close(fd);
       continue;
+    }
+    const std::string text = compose(readable ? fd : -1, held.st_size);
+    if (text.empty()) {
+      ::close(fd);
+      return true;
     }
     if (capBytes > 0 && held.st_size > 0 && static_cast<uint64_t>(held.st_size) + text.size() > capBytes) {
       const std::string old = DoorLogJoin(directory, kDoorLogOldName);
@@ -83,6 +115,13 @@ bool AppendDoorLog(const std::string& directory, std::string_view line, uint64_t
     return ok;
   }
   return false;
+}
+
+}  // namespace
+
+bool AppendDoorLog(const std::string& directory, std::string_view line, uint64_t capBytes) {
+  const std::string text = std::string(line) + "\r\n";
+  return DoorLogAppend(directory, capBytes, false, [&text](int, off_t) { return text; });
 }
 
 std::string DoorLogEnding(const doorkit::VisitEnded& how) {
@@ -149,21 +188,15 @@ size_t DoorLogEventAt(const std::string& rest, std::string_view& event) {
   return best;
 }
 
-}  // namespace
 
-std::optional<std::string> DoorLogOpenVisit(const std::string& directory, int node) {
-  const std::string path = DoorLogJoin(directory, kDoorLogName);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
+// The node's last visit that the log held open (`fd`, `size` bytes) shows
+// started and never ended, from its last 64 kilobytes.
+std::optional<std::string> DoorLogOpenVisitIn(int fd, off_t size, int node) {
   std::string tail;
-  if (::fstat(fd, &st) == 0) {
-    const off_t from = st.st_size > kDoorLogLookBack ? st.st_size - kDoorLogLookBack : 0;
-    tail.resize(static_cast<size_t>(st.st_size - from));
-    const ssize_t n = ::pread(fd, tail.data(), tail.size(), from);
-    tail.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  }
-  ::close(fd);
+  const off_t from = size > kDoorLogLookBack ? size - kDoorLogLookBack : 0;
+  tail.resize(static_cast<size_t>(size - from));
+  const ssize_t n = tail.empty() ? 0 : ::pread(fd, tail.data(), tail.size(), from);
+  tail.resize(n > 0 ? static_cast<size_t>(n) : 0);
   const std::string mark = "  node " + std::to_string(node) + "  ";
   size_t end = tail.size();
   while (end > 0) {
@@ -187,43 +220,72 @@ std::optional<std::string> DoorLogOpenVisit(const std::string& directory, int no
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> DoorLogOpenVisit(const std::string& directory, int node) {
+  const std::string path = DoorLogJoin(directory, kDoorLogName);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> open;
+  if (::fstat(fd, &st) == 0) open = DoorLogOpenVisitIn(fd, st.st_size, node);
+  ::close(fd);
+  return open;
+}
+
 void DoorLogVisitStart(Visit& v, std::string_view lineKind, const std::string& directory) {
   try {
     const tesk::DoorSettings& settings = v.door.settings();
     if (!settings.doorLog) return;
     const int node = v.door.caller().node != 0 ? v.door.caller().node : settings.node;
     const uint64_t cap = uint64_t{settings.doorLogKilobytes} * 1024;
-    std::optional<std::string> open = DoorLogOpenVisit(directory, node);
-    // A visit of that caller still playing (a second door given the same
-    // node number) has not ended: only one whose lock is gone was killed.
-    if (open) {
-      for (const AwakePlayer& playing : PlayersAwake(directory))
-        if (DoorLogClean(playing.firstName + " " + playing.lastName) == *open) open.reset();
-    }
-    if (open) {
-      DoorLogEntry entry;
-      entry.node = node;
-      entry.caller = *open;
-      entry.event = "end";
-      entry.detail = "not recorded: that visit was killed, or the machine stopped";
-      (void)AppendDoorLog(directory, DoorLogLine(DoorLogStamp(), entry), cap);
-    }
-    DoorLogEvent(v, "start", lineKind, directory);
+    const std::string stamp = DoorLogStamp();
+    auto line = [&](const std::string& caller, std::string_view event, std::string_view detail) {
+      return DoorLogLine(stamp, {node, caller, std::string(event), std::string(detail)}) + "\r\n";
+    };
+    const std::string caller = v.firstName + " " + v.lastName;
+    std::string lines = line(caller, "start", lineKind);
     // The control file as the door read it: the lines it took otherwise
     // than written go to the sysop here, never to the caller's screen.
     // The text kept from the door's start, or (settings made otherwise)
     // the file read again.
     std::string text = settings.controlText;
     const std::string name = tesk::ControlFileName("thetesk.ctl", settings.nameSuffix);
-    if (text.empty() && !doorkit::ReadFileNamed(directory, name, text) &&
-        !doorkit::ReadFileNamed(directory, "ddplus.ctl", text))
-      return;
-    const std::vector<tesk::ControlProblem> problems = tesk::CheckControlFile(text);
-    for (size_t i = 0; i < problems.size() && i < kDoorLogMostSettingLines; ++i)
-      DoorLogEvent(v, "settings", tesk::DescribeProblem(problems[i]), directory);
-    if (problems.size() > kDoorLogMostSettingLines)
-      DoorLogEvent(v, "settings", std::to_string(problems.size() - kDoorLogMostSettingLines) +
-                                      " more: teskcfg --check names them all", directory);
+    if (!text.empty() || doorkit::ReadFileNamed(directory, name, text) ||
+        doorkit::ReadFileNamed(directory, "ddplus.ctl", text)) {
+      const std::vector<tesk::ControlProblem> problems = tesk::CheckControlFile(text);
+      for (size_t i = 0; i < problems.size() && i < kDoorLogMostSettingLines; ++i)
+        lines += line(caller, "settings", tesk::DescribeProblem(problems[i]));
+      if (problems.size() > kDoorLogMostSettingLines)
+        lines += line(caller, "settings",
+                      std::to_string(problems.size() - kDoorLogMostSettingLines) + " more: teskcfg --check names them all");
+    }
+    // One open of the log for all of it: under its lock, the look back for
+    // the node's visit before, which a killed door left without its end
+    // ("end  not recorded: ..."), then that end, the start and the
+    // settings' lines in one write.  The look is made in the first file
+    // held; a rotation for these lines keeps what it found.
+    bool looked = false;
+    std::optional<std::string> open;
+    (void)DoorLogAppend(directory, cap, true, [&](int fd, off_t size) -> std::string {
+      try {
+        if (!looked && fd >= 0) {
+          looked = true;
+          open = DoorLogOpenVisitIn(fd, size, node);
+          // A visit of that caller still playing (a second door given the
+          // same node number) has not ended: only one whose lock is gone
+          // was killed.
+          if (open) {
+            for (const AwakePlayer& playing : PlayersAwake(directory))
+              if (DoorLogClean(playing.firstName + " " + playing.lastName) == *open) open.reset();
+          }
+        }
+        if (!open) return lines;
+        return line(*open, "end", "not recorded: that visit was killed, or the machine stopped") + lines;
+      } catch (...) {
+        return {};   // the lock is let go; the log is not worth the visit
+      }
+    });
   } catch (...) {
   }
 }

@@ -19,6 +19,10 @@
 // bytes as ".".
 #include "game/messages/messages.h"
 
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -185,11 +189,18 @@ BoardLines ReadBoard(Board board) { return BoardRead(BoardOf(board)); }
 
 std::string_view BoardFileName(Board board) { return BoardOf(board).file; }
 
-void LoadBoards(Visit&) {
+void LoadBoards(Visit&, const GameDirectoryNames& names) {
   for (const BoardRow& row : kBoards) {
     const std::string name(row.file);
-    // The game's own spelling is there: nothing to do (one look, the
-    // common case at every log-on).
+    // A plain file under the board's name, in any case, is the board:
+    // nothing to do (the common case at every log-on, told by the log-on's
+    // one read of the directory).  Anything else (a link, a type the
+    // directory does not tell) is looked at as before.
+    const bool plainFile = std::any_of(names.entries.begin(), names.entries.end(), [&](const auto& entry) {
+      return entry.second == DT_REG && ::strcasecmp(entry.first.c_str(), name.c_str()) == 0;
+    });
+    if (plainFile) continue;
+    // The game's own spelling is there: nothing to do.
     if (::access(name.c_str(), F_OK) == 0) continue;
     // Never truncates: another node may have written the board a moment
     // ago, or a sysop under another spelling.

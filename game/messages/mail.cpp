@@ -159,12 +159,14 @@ void MailWritingHeader(Visit& v, std::string_view dividerCode) {
   }
 }
 
-bool ReadMailbox(Visit& v, int slot) {
+bool ReadMailbox(Visit& v, int slot, const GameDirectoryNames* names) {
   if (slot < 1 || slot > kSlotCount) return false;
   const std::string first = GetName(v.roster, slot, NameField::FirstName);
   const std::string last = GetName(v.roster, slot, NameField::LastName);
   bool any = false;
-  while (std::unique_ptr<MailFile> in = OpenMailboxOf(first, last)) {
+  // The log-on's read of the directory serves the first look only: the
+  // next ones come after letters were shown, and look again.
+  while (std::unique_ptr<MailFile> in = OpenMailboxOf(first, last, std::exchange(names, nullptr))) {
     any = true;
     std::string line;
     if (!ReadMailLine(*in, line)) break;   // cannot be: an empty mailbox is not opened

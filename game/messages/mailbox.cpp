@@ -42,6 +42,7 @@
 #include "game/messages/maillock.h"
 #include "game/visit/visit.h"
 #include "shared/fileio.h"
+#include "shared/process.h"
 
 namespace {
 
@@ -108,18 +109,16 @@ struct MailThere {
   bool mailbox = false;
   bool copy = false;
 };
-MailThere MailScan() {
+MailThere MailScan(const GameDirectoryNames& names) {
+  if (!names.read) return {true, true};   // cannot tell: look the player up
   MailThere there;
-  DIR* dir = ::opendir(".");
-  if (!dir) return {true, true};   // cannot tell: look the player up
-  while (const dirent* entry = ::readdir(dir)) {
-    switch (MailNameKind(entry->d_name)) {
+  for (const auto& [name, type] : names.entries) {
+    switch (MailNameKind(name)) {
       case MailName::Mailbox: there.mailbox = true; break;
       case MailName::Copy: there.mailbox = there.copy = true; break;
       case MailName::Other: break;
     }
   }
-  ::closedir(dir);
   return there;
 }
 
@@ -220,11 +219,39 @@ bool AppendLetter(int slot, const std::vector<std::string>& lines) {
   return AppendLetter(slot, [&](bool) { return lines; });
 }
 
-std::unique_ptr<MailFile> OpenMailboxOf(std::string_view first, std::string_view last) {
+GameDirectoryNames ReadGameDirectoryNames() {
+  GameDirectoryNames names;
+  // The entries straight from the directory: opendir would look at it with
+  // an fstat first, for nothing.
+  const int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return names;
+  std::vector<char> buffer(32768);
+  for (;;) {
+    const ssize_t n = ::getdents64(dir, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(dir);
+      names.entries.clear();
+      return names;
+    }
+    if (n == 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      names.entries.emplace_back(e->d_name, e->d_type);
+      at += e->d_reclen;
+    }
+  }
+  tesk::CloseReadFile(dir);   // at log-on, with the equipment files
+  names.read = true;
+  return names;
+}
+
+std::unique_ptr<MailFile> OpenMailboxOf(std::string_view first, std::string_view last,
+                                        const GameDirectoryNames* names) {
   // No mail in the game at all: no lock is needed to know it (a letter that
   // arrives a moment later waits for the next log-on, as it would behind
   // the lock), and the log-on reads the roster no second time.
-  const MailThere there = MailScan();
+  const MailThere there = MailScan(names ? *names : ReadGameDirectoryNames());
   if (!there.mailbox) return nullptr;
   // The roster lock before the mailbox lock, as the purge takes them.
   FileLock rosterLock(kRosterLockFile);

@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -92,8 +93,20 @@ using BoardLines = std::array<std::string, kBoardFileLines>;
 // The board's file name ("NET.TXT", ...).
 [[nodiscard]] std::string_view BoardFileName(Board board);
 
-// At log-on: every board file that is missing is created empty.
-void LoadBoards(Visit& v);
+// The names of the game directory as one read of it found them, each with
+// its type as the directory gives it (DT_REG, DT_LNK, DT_UNKNOWN, ...): the
+// log-on's looks at the boards and at the mailboxes share the one read.
+// `read` is false when the directory could not be read, and each look then
+// asks the files themselves.
+struct GameDirectoryNames {
+  bool read = false;
+  std::vector<std::pair<std::string, unsigned char>> entries;
+};
+[[nodiscard]] GameDirectoryNames ReadGameDirectoryNames();
+
+// At log-on: every board file that is missing is created empty.  A board
+// the read of the directory shows as a plain file, in any case, is there.
+void LoadBoards(Visit& v, const GameDirectoryNames& names);
 // Below the current screen: the board as it is on disk now, then a wait.
 void ShowBoard(Visit& v, Board board);
 // Shows the board and asks for one entry; a new entry is committed at once
@@ -184,7 +197,10 @@ class MailFile {
 // on disk now, opened where it lies for reading; nothing when he has no
 // mail or is no longer on the roster.  Copies of it that older doors left
 // when killed while reading are put back in front of it first.
-[[nodiscard]] std::unique_ptr<MailFile> OpenMailboxOf(std::string_view first, std::string_view last);
+// `names`: a read of the directory made a moment before, which tells
+// whether there is any mail at all (else the directory is read here).
+[[nodiscard]] std::unique_ptr<MailFile> OpenMailboxOf(std::string_view first, std::string_view last,
+                                                      const GameDirectoryNames* names = nullptr);
 // Once the letters read from `shown` (OpenMailboxOf) have been shown, cuts
 // them off the front of that player's mailbox, found by his names again:
 // what follows them, letters that arrived meanwhile included, stays.
@@ -213,8 +229,9 @@ void SendGameLetter(Visit& v, const PlayerKey& recipient, GameLetter kind, std::
 // reply for a special delivery, until it is empty; letters that arrive
 // meanwhile are shown after the others.  The mailbox is found by the
 // player's names for every letter, and a letter leaves it only once it has
-// been shown.  False when there was no mailbox.
-bool ReadMailbox(Visit& v, int slot);
+// been shown.  False when there was no mailbox.  `names`: the log-on's read
+// of the directory, for the first look.
+bool ReadMailbox(Visit& v, int slot, const GameDirectoryNames* names = nullptr);
 // The mail writer: the addressee by handle among the players in use, then
 // the letter, typed line by line.
 void WriteMail(Visit& v);

@@ -90,7 +90,7 @@ void AppendNewsLocked(const std::vector<std::string>& lines, const LogDate& toda
   for (const std::string& line : lines) bytes += line + "\r\n";
   const std::string heading = DateText(today) + "\r\n1\r\n";
   const std::string between = std::string(kNewsSeparator) + "\r\n";
-  AppendRecord(GamePath(std::string(kTodayNews)), bytes, {.heading = heading, .between = between, .mode = 0644});
+  AppendRecordNamed(".", std::string(kTodayNews), bytes, {.heading = heading, .between = between, .mode = 0644});
 }
 
 void AppendNews(const std::vector<std::string>& lines, const LogDate& today) {

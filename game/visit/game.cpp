@@ -15,6 +15,7 @@
 #include "game/logs/bulletins.h"
 #include "game/logs/doorlog.h"
 #include "game/visit/visit.h"
+#include "shared/process.h"
 
 namespace {
 
@@ -118,6 +119,13 @@ int RunGameWith(const GameRun& run) {
     return ExitLogOptions{run.today ? run.today() : TodayDate(), run.directory, run.waitAfterScreenLine};
   };
 
+  // The files the log-on only reads are closed together at its end
+  // (shared/process.h); a visit that ends before that lets go of them at
+  // its own end.
+  struct HeldReadFiles {
+    HeldReadFiles() { tesk::HoldReadFiles(); }
+    ~HeldReadFiles() { tesk::CloseHeldReadFiles(); }
+  } held;
   std::unique_ptr<doorkit::Door> door;
   try {
     door = run.open();

@@ -4,7 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <unistd.h>
+
+#include "shared/process.h"
 
 void SeedRandomWith(RandomGenerator& rng, uint64_t seed) { rng.state = seed; }
 
@@ -15,7 +16,7 @@ void SeedRandom(RandomGenerator& rng, int node) {
   }
   uint64_t now = static_cast<uint64_t>(
       std::chrono::system_clock::now().time_since_epoch().count());
-  static const auto pid = static_cast<uint64_t>(getpid());   // a visit seeds more than once
+  const auto pid = static_cast<uint64_t>(tesk::ProcessId());   // asked once: a visit seeds more than once
   SeedRandomWith(rng, now ^ (pid << 32) ^ (static_cast<uint64_t>(node) << 56));
 }
 

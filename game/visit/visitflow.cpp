@@ -18,6 +18,7 @@
 #include "game/console/console.h"
 #include "game/messages/messages.h"
 #include "game/visit/visit.h"
+#include "shared/process.h"
 
 namespace {
 
@@ -61,13 +62,21 @@ void PlayVisit(Visit& v) {
     return;
   }
 
+  // One read of the game directory tells which boards are there and
+  // whether anybody has mail.  It is made before the tables are read, so
+  // that its descriptor's number runs on into theirs.
+  const GameDirectoryNames names = ReadGameDirectoryNames();
   LoadEquipmentTables(v);
   LoadCreatureTables(v, GetStat(v, Stat::Level));
-  LoadBoards(v);
-  (void)ReadMailbox(v, v.slot);
+  LoadBoards(v, names);
+  (void)ReadMailbox(v, v.slot, &names);
 
   v.entered = true;
   ShowNews(v, std::string(kTodayNews));
+  // The log-on's end: the files it only read (the control and drop files,
+  // the time zone, its screens, the news, the directory, the tables) are
+  // closed together, mostly in one call (shared/process.h).
+  tesk::CloseHeldReadFiles();
   NavigationLoop(v, WakeUp(v, GetStat(v, Stat::Lodging)));
 }
 

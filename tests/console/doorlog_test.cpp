@@ -116,6 +116,46 @@ TEST(DoorLogWriter, NoCapMeansOneFileThatOnlyGrows) {
   EXPECT_FALSE(dir.Has(kDoorLogOldName));
 }
 
+// The visit's start reads the log it holds under the lock for the node's
+// visit before that never ended, and writes that end before its own start;
+// when those lines take the log past its cap, the old file goes to
+// DOOR.OLD first and what the look found is still written.
+TEST(DoorLogStart, AKilledVisitsEndComesBeforeTheStartEvenAcrossARotation) {
+  struct Case {
+    const char* name;
+    size_t filler;   // bytes of other nodes' lines before the killed visit's start
+    bool rotates;
+  };
+  const Case cases[] = {
+      {"room in the log", 200, false},
+      {"the log at its cap", 1024 - 120, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkDir dir;
+    std::string before;
+    while (before.size() < c.filler) before += "2026-12-24 10:00:00  node 5  Mary Read  start  telnet\r\n";
+    before += "2026-12-24 10:41:03  node 3  Laura Kim  start  telnet\r\n";
+    dir.Write(kDoorLogName, before);
+    doorkit::DoorSettings settings;
+    settings.doorLogKilobytes = 1;
+    consoletest::ConsoleVisit visit({}, settings);
+    visit.v().firstName = "Ann";
+    visit.v().lastName = "Bonny";
+    DoorLogVisitStart(visit.v(), "stdio", ".");
+    const std::vector<std::string> lines = LogLines(dir.Read(kDoorLogName));
+    ASSERT_GE(lines.size(), 2u);
+    const size_t at = lines.size() - 2;
+    EXPECT_NE(lines[at].find("  node 3  Laura Kim  end  not recorded: "), std::string::npos) << lines[at];
+    EXPECT_NE(lines[at + 1].find("  node 3  Ann Bonny  start  stdio"), std::string::npos) << lines[at + 1];
+    EXPECT_EQ(dir.Has(kDoorLogOldName), c.rotates);
+    if (c.rotates) {
+      EXPECT_EQ(dir.Read(kDoorLogOldName), before);
+      EXPECT_EQ(lines.size(), 2u);
+    }
+  }
+}
+
 TEST(DoorLogWriter, AnUnwritableDirectoryIsAFalseNotAThrow) {
   EXPECT_FALSE(AppendDoorLog("/nonexistent/tesk", "a line", 0));
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,34 @@ TEST_F(RosterFiles, FilesAreFoundWhateverTheirCase) {
   WriteRosterFiles(dir(), r);
   EXPECT_FALSE(datatest::fs::exists(path("players1.dat")));   // replaced where it stands
   EXPECT_EQ(LoadRoster(dir()), r);
+}
+
+// A load closes its lock, the journal and the three files together: none
+// stays open, and the lock is free for the next node, however it ends.
+TEST_F(RosterFiles, ALoadLeavesNoFileOpenAndTheLockFree) {
+  auto openCount = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : datatest::fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  auto lockIsFree = [&] {
+    const int fd = ::open(path("players.lck").c_str(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+  };
+  const size_t before = openCount();
+  EXPECT_EQ(LoadRoster(dir()), BlankRoster()) << "a new game";
+  EXPECT_EQ(openCount(), before);
+  EXPECT_TRUE(lockIsFree());
+  PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+  EXPECT_EQ(LoadRoster(dir()), r) << "a game that is there";
+  EXPECT_EQ(openCount(), before);
+  EXPECT_TRUE(lockIsFree());
+  WriteAll(path("players1.dat"), std::string(10, '\0'));
+  EXPECT_NE(datatest::ErrorNumberOf([&] { (void)LoadRoster(dir()); }), 0) << "a file too short";
+  EXPECT_EQ(openCount(), before);
+  EXPECT_TRUE(lockIsFree());
 }
 
 struct FailureCase {

@@ -243,6 +243,8 @@ class Session {
   // The names in the game directory, sorted.
   std::vector<std::string> Files() const;
   const std::string& Dir() const { return gameDir_; }
+  // The program's process id while it runs (what /proc shows of it).
+  pid_t Pid() const { return pid_; }
   const std::string& DropDir() const { return dropDir_; }
 
  private:

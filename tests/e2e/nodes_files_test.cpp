@@ -16,13 +16,15 @@
 // Unreadable means unreadable for the door's user, so the door runs as an
 // unprivileged user for that case (which also shows that a node running as
 // another user than the one who created the lock files gets through the
-// log-on).
+// log-on).  And the files a log-on only reads are all closed by the time
+// the caller plays.
 #include "tests/e2e/nodes_steps.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -267,6 +269,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // All three gone is the sysop's reset (or a new game): a fresh roster.
+// The log-on holds the files it only reads (the control and drop files,
+// the time zone, the screens, the news, the directory, the equipment
+// files) to close them together at its end: at the first place of play
+// the visit holds nothing of them, only its line, the board's descriptors
+// and the caller's awake lock.
+TEST(LogOnFiles, NoneItOnlyReadIsStillOpenAtTheFirstPlace) {
+  PlayerRoster r = BlankRoster();
+  AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);
+  Session s = StartNode(GameFiles(r), "Jane Public");
+  ASSERT_TRUE(EnterToTheDocks(s));
+  ASSERT_TRUE(s.WaitForKeyWait());
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(s.Pid()) + "/fd")) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(e.path(), ec);
+    if (!ec && target.is_absolute()) files.push_back(target.string());
+  }
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    const bool gameFile = f.rfind(s.Dir() + "/", 0) == 0;
+    EXPECT_TRUE(!gameFile || f.find("awake-") != std::string::npos) << "a game file left open";
+    EXPECT_EQ(f.rfind(s.DropDir(), 0), std::string::npos) << "the drop file left open";
+    EXPECT_NE(f, "/etc/localtime");
+  }
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const std::string& f) { return f.find("awake-") != std::string::npos; }),
+            1)
+      << testing::PrintToString(files);
+  ASSERT_TRUE(QuitFromTheStreet(s));
+}
+
 TEST(MissingRosterFile, AllThreeGoneIsANewGame) {
   PlayerRoster r = BlankRoster();
   AddPlayer(r, 1, "Jane", "Public", "Jane", kToday, 1000);

@@ -162,6 +162,8 @@ TEST(DoorInit, RefusalsEndWithTheirOwnCodes) {
       {"/M picks the control file with the suffix",
        {{"thetesk.ctl", Dos({"BBSTYPE DOORSYS"})}, {"THETESK2.CTL", Dos({"BBSTYPE QUICK"})}},
        {"/M2"}, 4, 4, false},
+      {"both spellings: THETESK.CTL, the one teskcfg edits, is read",
+       {{"thetesk.ctl", Dos({"BBSTYPE NONSENSE"})}, {"THETESK.CTL", Dos({"BBSTYPE RBBS"})}}, {}, 4, 4, false},
       {"an unknown BBSTYPE is Invalid parameter", {{"thetesk.ctl", Dos({"BBSTYPE NONSENSE"})}}, {}, 0, 1, false},
       {"a BBSTYPE without a word too", {{"thetesk.ctl", Dos({"BBSTYPE "})}}, {}, 0, 1, false},
       {"an empty control file is no local game", {{"thetesk.ctl", ""}}, {}, 0, 1, false},

@@ -104,15 +104,25 @@ TEST(TelnetLine, AWriteToAClosedSocketIsADroppedCarrier) {
 // dropped carrier instead of a visit asleep in the kernel for ever.  The
 // descriptor's own mode is left as the board gave it.
 TEST(Lines, AReaderWhoStopsReadingIsADroppedCarrierAfterTheStallLimit) {
+  enum Kind { Socket, Pipe, Terminal };
   struct Case {
     const char* name;
-    bool socket;
-  } cases[] = {{"a blocking socket", true}, {"a blocking pipe", false}};
+    Kind kind;
+  } cases[] = {{"a blocking socket", Socket}, {"a blocking pipe", Pipe}, {"a blocking terminal", Terminal}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool socket = c.kind == Socket;
     int fds[2];
-    if (c.socket) {
+    if (c.kind == Socket) {
       ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    } else if (c.kind == Terminal) {
+      // The line writes the pty's terminal side; nobody reads the other.
+      fds[1] = ::posix_openpt(O_RDWR | O_NOCTTY);
+      ASSERT_GE(fds[1], 0);
+      ASSERT_EQ(::grantpt(fds[1]), 0);
+      ASSERT_EQ(::unlockpt(fds[1]), 0);
+      fds[0] = ::open(::ptsname(fds[1]), O_RDWR | O_NOCTTY);
+      ASSERT_GE(fds[0], 0);
     } else {
       ASSERT_EQ(::pipe(fds), 0);
       std::swap(fds[0], fds[1]);   // the line writes fds[0]
@@ -121,7 +131,7 @@ TEST(Lines, AReaderWhoStopsReadingIsADroppedCarrierAfterTheStallLimit) {
     ASSERT_FALSE(flags & O_NONBLOCK);
     int in[2];
     ASSERT_EQ(::pipe(in), 0);
-    auto line = c.socket ? OpenTelnetLine(fds[0], 300) : OpenStdioLine(in[0], fds[0], 300);
+    auto line = socket ? OpenTelnetLine(fds[0], 300) : OpenStdioLine(in[0], fds[0], 300);
     const auto start = std::chrono::steady_clock::now();
     bool dropped = false;
     try {

@@ -4,6 +4,8 @@
 // or changed by another node meanwhile.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ using visittest::VisitRig;
 struct BoardRig : VisitRig {
   explicit BoardRig(std::string keys = {}) : VisitRig(std::move(keys)) {
     AddPlayer("Ann", "Bonny", "`%Anne");
-    LoadBoards(v());
+    LoadBoards(v(), ReadGameDirectoryNames());
   }
 };
 
@@ -73,8 +75,37 @@ TEST(Boards, AFreshInstallationHasEveryFileAndShowsBlankBoards) {
 TEST(Boards, AnExistingBoardIsNeverTruncatedAtLogOn) {
   BoardRig rig;
   rig.dir.Write("NET.TXT", "Mark\r\nahoy\r\n");
-  LoadBoards(rig.v());
+  LoadBoards(rig.v(), ReadGameDirectoryNames());
   EXPECT_EQ(ReadFile("NET.TXT"), "Mark\r\nahoy\r\n");
+}
+
+// The log-on tells a board that is there from the one read of the game
+// directory; only what that read cannot vouch for is looked at itself.
+TEST(Boards, TheLogOnsReadOfTheDirectoryFindsABoardInAnyCaseAndLooksAtALinkItself) {
+  struct Case {
+    const char* name;
+    bool link;             // NET.TXT a link to NETFILE (which does not exist), else net.txt a file
+    const char* made;      // the file the log-on leaves under that name
+    const char* notMade;   // a name it must not create
+  };
+  const Case cases[] = {
+      {"a board in small letters is the board: none is made beside it", false, "net.txt", "NET.TXT"},
+      {"a link that leads nowhere in the directory has its file made where it leads", true, "NETFILE", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VisitRig rig;
+    if (c.link) {
+      ASSERT_EQ(::symlink("NETFILE", "NET.TXT"), 0);
+    } else {
+      rig.dir.Write("net.txt", "Mark\r\nahoy\r\n");
+    }
+    LoadBoards(rig.v(), ReadGameDirectoryNames());
+    EXPECT_TRUE(rig.dir.Has(c.made));
+    if (!c.link) EXPECT_EQ(ReadFile("net.txt"), "Mark\r\nahoy\r\n");
+    if (c.notMade) EXPECT_FALSE(rig.dir.Has(c.notMade));
+    EXPECT_TRUE(rig.dir.Has("CHURCH.TXT")) << "the missing ones are made";
+  }
 }
 
 struct TenCase {
