@@ -44,8 +44,10 @@ struct RosterBlocks {
 };
 
 void RosterEncode(const PlayerRoster& roster, RosterBlocks& b);
-// The roster the blocks hold, its stored values bounded.
+// The roster the blocks hold, its stored values bounded; into an existing
+// roster, whose names keep their storage where it has room.
 PlayerRoster RosterDecode(const RosterBlocks& b);
+void RosterDecode(const RosterBlocks& b, PlayerRoster& into);
 
 // The marks at the start of the journal (rosterjournal.cpp says what each
 // means): little-endian 64-bit words at these offsets.
@@ -82,6 +84,9 @@ void JournalMark(RosterJournal& j, size_t mark, uint64_t save);
 void JournalOpen(const std::string& dir, RosterJournal& j, bool create);
 uint64_t JournalWrite(const std::string& dir, RosterJournal& j, const RosterBlocks& blocks);
 void JournalFlush(const std::string& dir, RosterJournal& j, uint64_t save);
-uint64_t JournalNewestNow(RosterJournal& j);
+struct JournalMarks {
+  uint64_t newest = 0, done = 0;
+};
+JournalMarks JournalMarksNow(RosterJournal& j);
 
 }  // namespace rosterdisk

@@ -240,12 +240,13 @@ void JournalFlush(const std::string& dir, RosterJournal& j, uint64_t save) {
   JournalMark(j, kMarkDurable, save);
 }
 
-// The newest save as the marks say now (read without the lock: only a
-// hint of whether a later save has come).
-uint64_t JournalNewestNow(RosterJournal& j) {
-  uint8_t word[8];
-  if (::pread(j.fd, word, sizeof word, kMarkNewest) != static_cast<ssize_t>(sizeof word)) return 0;
-  return JournalGet(word, 8);
+// The newest and done marks as they are now (read without the lock: only
+// a hint of whether a later save has come, or the files have been brought
+// to this one).  Unreadable marks read as no save.
+JournalMarks JournalMarksNow(RosterJournal& j) {
+  uint8_t words[24];
+  if (::pread(j.fd, words, sizeof words, 0) != static_cast<ssize_t>(sizeof words)) return {};
+  return {JournalGet(words + kMarkNewest, 8), JournalGet(words + kMarkDone, 8)};
 }
 
 }  // namespace rosterdisk
