@@ -424,10 +424,10 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
 // looks after the files), a load (which brings the files to the newest
 // save itself), or another holder; so the lock is tried again after a
 // short pause until this save is overtaken or the files hold it, and only
-// after kFilesTries failed tries (a holder that keeps it long, teskcfg's
-// editor, say) is it waited for as before.
+// after kFilesTries failed tries (50 ms: a holder that keeps the lock that
+// long is no save's hold) is it waited for as before.
 struct RosterSaveTail {
-  static constexpr int kFilesTries = 40;
+  static constexpr int kFilesTries = 200;   // 50 ms of tries
   static constexpr useconds_t kFilesPause = 250;   // microseconds between tries
 
   std::string dir;

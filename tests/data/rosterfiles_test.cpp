@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fstream>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -364,6 +366,76 @@ TEST_F(RosterJournal, ManySavesTakeTheSlotsInTurnAndTheLastReadsBack) {
   EXPECT_EQ(LoadRoster(dir()), r);
   EXPECT_EQ(Mark(kDone), Mark(kNewest));
   EXPECT_LE(datatest::fs::file_size(path("players.jnl")), static_cast<uintmax_t>(4096 + 8 * 28672));
+}
+
+// A look at the roster (the bulletins') while a save is on its way into
+// the three files sees that save, and leaves the files to it: it writes
+// nothing, and the next load finishes them as before.
+TEST_F(RosterJournal, ALookTakesAPendingSaveFromTheJournalAndLeavesTheFiles) {
+  SaveOverOld();
+  PutBack(oldBytes);
+  EXPECT_EQ(ReadRosterFilesForLook(dir()), next);
+  EXPECT_EQ(RosterBytes(dir()), oldBytes);
+  EXPECT_EQ(Mark(kDone), save - 1);
+  EXPECT_EQ(LoadRoster(dir()), next);
+  EXPECT_EQ(RosterBytes(dir()), nextBytes);
+  EXPECT_EQ(Mark(kDone), save);
+}
+
+// Once its journal is flushed, a save only tries the roster lock to write
+// the three files.  Another node takes the lock the moment this save's
+// hold lets it go (it waits for it from inside the hold).  Holding it
+// without saving, longer than the save tries it, it leaves the files to
+// this save, which writes them once the lock is free; saving a later
+// roster while this save tries, it overtakes this save, which then ends
+// without waiting for the lock (the holder keeps it until this save has
+// returned, or gives up after five seconds).
+TEST_F(RosterJournal, ASaveWhoseFilesLockIsHeldWritesThemOrLeavesThemToTheLaterSave) {
+  for (const bool holderSaves : {false, true}) {
+    SCOPED_TRACE(holderSaves ? "the holder saves a later roster" : "the holder only holds the lock");
+    PlayerRoster base = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+    PlayerRoster now = base;
+    SetPurse(now, 1, Purse::Gold, 4321);
+    PlayerRoster later = base;
+    SetPurse(later, 2, Purse::Gold, 8765);
+    // The holder is forked before the save, so that it shares none of the
+    // save's open files (a lock's among them).
+    int go[2], released[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(released), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      ::close(go[1]);
+      ::close(released[1]);
+      char c;
+      if (::read(go[0], &c, 1) != 1) ::_exit(2);
+      FileLock lock(path(kRosterLockFile));
+      if (!holderSaves) {
+        ::usleep(100000);   // longer than the save tries the lock
+        ::_exit(0);
+      }
+      ::usleep(2000);   // the save is trying the lock by now
+      WriteRosterFiles(dir(), later);
+      pollfd p{released[0], POLLIN, 0};
+      ::_exit(::poll(&p, 1, 5000) == 1 ? 0 : 1);
+    }
+    ::close(go[0]);
+    ::close(released[0]);
+    EXPECT_TRUE(ChangeRosterInPlace(dir(), base, now, 1, [&](PlayerRoster&) {
+      EXPECT_EQ(::write(go[1], "g", 1), 1);
+      ::usleep(20000);   // the holder is waiting for the lock by now
+      return true;
+    }));
+    ::close(released[1]);   // this save has returned
+    ::close(go[1]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save waited for the holder's lock";
+    // The files hold the newest save before any load could finish them.
+    EXPECT_EQ(Mark(kDone), Mark(kNewest));
+    EXPECT_EQ(LoadRoster(dir()), holderSaves ? later : now);
+    ::unlink(path("players.jnl").c_str());
+  }
 }
 
 TEST_F(RosterJournal, AnotherUsersJournalAndFilesAreReplacedWholeBySave) {
