@@ -214,8 +214,12 @@ std::vector<BulletinFailure> WriteBulletins(const DoorSettings& settings, const 
       FileLock rosterLock(join(kRosterLockFile));
       // A game without any of the roster's files (a new one, or one just
       // reset) has nobody to rank; one with only some of them is damaged.
+      // A save still on its way into the three files is ranked from the
+      // journal, and its own node writes the files: the bulletins hold
+      // the roster lock only for the read, so that many nodes quitting at
+      // once never wait behind a flush of the three files here.
       // (new, not make_unique: the roster is built in place, never copied.)
-      roster.reset(new PlayerRoster(BulletinHasRoster(directory) ? ReadRosterFilesForSave(directory) : BlankRoster()));
+      roster.reset(new PlayerRoster(BulletinHasRoster(directory) ? ReadRosterFilesForLook(directory) : BlankRoster()));
     } catch (...) {
       ::close(fd);
       throw;

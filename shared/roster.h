@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,14 +66,18 @@ using tesk::MailboxName;
 class FileLock {
  public:
   explicit FileLock(const std::string& path);   // waits for the lock
+  // Takes the lock only if no one holds it (owns() says whether it did).
+  FileLock(const std::string& path, std::try_to_lock_t);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   // Gives the descriptor to the caller, whose closing of it releases the
   // lock (to close it with other files in one call).
   [[nodiscard]] int Release() { return std::exchange(fd_, -1); }
+  bool owns() const { return fd_ >= 0; }
 
  private:
+  void Take(const std::string& path, int how);
   int fd_ = -1;
 };
 
@@ -432,6 +437,12 @@ PlayerRoster ReadRosterFiles(const std::string& directory);
 // As ReadRosterFiles, but a missing file is error 2 and nothing is created:
 // the read of a save.
 PlayerRoster ReadRosterFilesForSave(const std::string& directory);
+// As ReadRosterFilesForSave, but a save the journal holds and the files do
+// not yet is taken from the journal and left for its own node to write
+// into them: the read of a look that changes no player (the bulletins
+// after a visit), which then holds the lock only for the read, not for
+// the files' writing and flushes.
+PlayerRoster ReadRosterFilesForLook(const std::string& directory);
 // Saves the roster through the journal and into the three files, all
 // flushed before it returns (the caller holds the lock).  A file missing
 // beforehand is error 2.

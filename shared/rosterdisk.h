@@ -44,12 +44,14 @@ struct RosterBlocks {
 };
 
 void RosterEncode(const PlayerRoster& roster, RosterBlocks& b);
-// The roster the blocks hold, its stored values bounded.
+// The roster the blocks hold, its stored values bounded; into an existing
+// roster, whose names keep their storage where it has room.
 PlayerRoster RosterDecode(const RosterBlocks& b);
+void RosterDecode(const RosterBlocks& b, PlayerRoster& into);
 
 // The marks at the start of the journal (rosterjournal.cpp says what each
 // means): little-endian 64-bit words at these offsets.
-inline constexpr size_t kMarkNewest = 0, kMarkDurable = 8, kMarkDone = 16;
+inline constexpr size_t kMarkNewest = 0, kMarkDurable = 8, kMarkDone = 16, kMarkLayout = 24;
 
 // The journal as one lock hold sees it.
 struct RosterJournal {
@@ -59,6 +61,7 @@ struct RosterJournal {
   uint64_t newest = 0;       // the newest whole save, 0: none
   uint64_t durable = 0;      // the marks as read
   uint64_t done = 0;
+  uint64_t slots = 0;        // the journal's slot count, from its layout word
   std::unique_ptr<RosterBlocks> roster;   // the newest save's roster, once read and checked
   std::array<std::string, 3> files;       // the three files as this hold found them
   bool found = false;                     // all three found there
@@ -89,6 +92,9 @@ void JournalMark(RosterJournal& j, size_t mark, uint64_t save);
 void JournalOpen(const std::string& dir, RosterJournal& j, bool create);
 uint64_t JournalWrite(const std::string& dir, RosterJournal& j, const RosterBlocks& blocks);
 void JournalFlush(const std::string& dir, RosterJournal& j, uint64_t save);
-uint64_t JournalNewestNow(RosterJournal& j);
+struct JournalMarks {
+  uint64_t newest = 0, done = 0;
+};
+JournalMarks JournalMarksNow(RosterJournal& j);
 
 }  // namespace rosterdisk

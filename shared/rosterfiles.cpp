@@ -65,12 +65,16 @@ void RosterEncode(const PlayerRoster& roster, RosterBlocks& b) {
   EncodePurse(roster, b.purse);
 }
 
+void RosterDecode(const RosterBlocks& b, PlayerRoster& into) {
+  DecodeNames(b.names.data(), into);
+  DecodeStats(b.stats.data(), into);
+  DecodePurse(b.purse.data(), into);
+  BoundStoredValues(into);
+}
+
 PlayerRoster RosterDecode(const RosterBlocks& b) {
   PlayerRoster roster;
-  DecodeNames(b.names.data(), roster);
-  DecodeStats(b.stats.data(), roster);
-  DecodePurse(b.purse.data(), roster);
-  BoundStoredValues(roster);
+  RosterDecode(b, roster);
   return roster;
 }
 
@@ -324,9 +328,10 @@ bool RosterFinishJournal(const std::string& dir, RosterJournal& j) {
 // `journal` receives the journal as read under this lock hold, `blocks`
 // (when given) the three blocks the roster was decoded from.  A load
 // (`finish`) brings the three files up to a pending save; a save only
-// takes the pending save's roster as its base.
-PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJournal& journal,
-                        RosterBlocks* blocks = nullptr, bool finish = true) {
+// takes the pending save's roster as its base.  The roster is decoded into
+// `out`, over what it held: names that had room keep their storage.
+void RosterReadInto(const std::string& dir, bool createMissing, RosterJournal& journal, PlayerRoster& out,
+                    RosterBlocks* blocks = nullptr, bool finish = true) {
   JournalOpen(dir, journal, false);
   if (!journal.existed) RosterRecoverTemporaries(dir);
   std::array<std::string, 3>& paths = journal.files;
@@ -368,7 +373,8 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
     RosterCheckpoint created;
     created.Write(dir, journal, *b, true);
     created.Finish(dir, journal);
-    return std::move(*blank);
+    out.slots.swap(blank->slots);
+    return;
   }
   // All three are read before anything is decoded, so a failure on the
   // last one leaves every file as it was.
@@ -386,7 +392,13 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
     }
   }
   if (journal.keepFiles) std::swap(journal.kept, files.fds);
-  return RosterDecode(*blocks);
+  RosterDecode(*blocks, out);
+}
+
+PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJournal& journal) {
+  PlayerRoster roster;
+  RosterReadInto(dir, createMissing, journal, roster);
+  return roster;
 }
 
 // ---------------------------------------------------------------- saving
@@ -403,11 +415,33 @@ PlayerRoster RosterRead(const std::string& dir, bool createMissing, RosterJourna
 // to that one.  Nothing after the journal's flush is needed for the save
 // to survive a crash, so a failure there is not the visit's: the next load
 // finishes the files from the journal.
+//
+// The files' lock is only tried, never queued for behind other nodes'
+// saves: with many nodes quitting at once, a save that queued for it again
+// would wait for every save behind it, only to find itself overtaken (the
+// benchmark of 50 callers quitting at once saw two in three do so, half
+// the save's time).  Whoever holds the lock instead came after this save's
+// own hold, and sees it as the newest: a later save (whose own Finish then
+// looks after the files), a load (which brings the files to the newest
+// save itself), or another holder; so the lock is tried again after a
+// short pause until this save is overtaken or the files hold it, and only
+// after kFilesTries failed tries (50 ms: a holder that keeps the lock that
+// long is no save's hold) is it waited for as before.
 struct RosterSaveTail {
+  static constexpr int kFilesTries = 200;   // 50 ms of tries
+  static constexpr useconds_t kFilesPause = 250;   // microseconds between tries
+
   std::string dir;
   RosterJournal journal;
   std::unique_ptr<RosterBlocks> blocks;   // the saved roster
   uint64_t save = 0;                      // its number in the journal, 0: none
+
+  // Whether the files still wait for this save: no later save has come,
+  // and the files do not hold it yet.
+  bool FilesWait(uint64_t mine) {
+    const JournalMarks now = JournalMarksNow(journal);
+    return now.newest == mine && now.done < mine;
+  }
 
   void Finish() {
     if (save == 0) return;
@@ -415,13 +449,24 @@ struct RosterSaveTail {
     save = 0;
     JournalFlush(dir, journal, mine);
     try {
-      if (JournalNewestNow(journal) != mine) return;
-      RosterCheckpoint files;
-      {
-        FileLock lock(RosterJoin(dir, kRosterLockFile));
-        if (JournalNewestNow(journal) != mine) return;
-        files.Write(dir, journal, *blocks, false);
+      const std::string lockPath = RosterJoin(dir, kRosterLockFile);
+      std::optional<FileLock> lock;
+      for (int tries = 0; !lock; ++tries) {
+        if (!FilesWait(mine)) return;
+        if (tries == kFilesTries) {
+          lock.emplace(lockPath);
+        } else {
+          lock.emplace(lockPath, std::try_to_lock);
+          if (!lock->owns()) {
+            lock.reset();
+            ::usleep(kFilesPause);
+          }
+        }
       }
+      RosterCheckpoint files;
+      if (!FilesWait(mine)) return;
+      files.Write(dir, journal, *blocks, false);
+      lock.reset();
       files.Finish(dir, journal);
     } catch (const doorkit::VisitEnded&) {
     }
@@ -442,7 +487,7 @@ void RosterWriteUnderLock(const std::string& directory, const PlayerRoster& rost
   }
   // A load's read of the journal does not make one; the first save does.
   if (tail.journal.fd < 0) JournalOpen(directory, tail.journal, true);
-  tail.blocks = std::make_unique<RosterBlocks>();
+  if (!tail.blocks) tail.blocks = std::make_unique<RosterBlocks>();
   RosterEncode(roster, *tail.blocks);
   tail.dir = directory;
   tail.save = JournalWrite(directory, tail.journal, *tail.blocks);
@@ -464,6 +509,13 @@ PlayerRoster ReadRosterFiles(const std::string& directory) {
 PlayerRoster ReadRosterFilesForSave(const std::string& directory) {
   RosterJournal journal;
   return RosterRead(directory, false, journal);
+}
+
+PlayerRoster ReadRosterFilesForLook(const std::string& directory) {
+  RosterJournal journal;
+  PlayerRoster roster;
+  RosterReadInto(directory, false, journal, roster, nullptr, false);
+  return roster;
 }
 
 void WriteRosterFiles(const std::string& directory, const PlayerRoster& roster) {
@@ -497,14 +549,21 @@ bool ChangeRosterInPlace(const std::string& directory, PlayerRoster& base, Playe
   // would stay resident to the visit's end.  (Each is built in place by a
   // new: make_unique would build it on the stack and move it.)
   auto read = std::make_unique<RosterBlocks>();   // as read, decoded again only for a save given up
-  std::unique_ptr<PlayerRoster> fresh;
   bool saved = false;
   // The lock is held for the read, the merge and the journal's write; the
-  // flushes come after it (RosterSaveTail).
+  // flushes come after it (RosterSaveTail).  Every one of 50 nodes quitting
+  // at once waits for the holds before its own, so whatever need not be
+  // under the lock is done before it is taken: the memory the hold fills
+  // is all made (and touched) here, and the fresh roster starts as a copy
+  // of the visit's, so that decoding the roster on disk over it only
+  // overwrites names, never allocates one.
+  std::unique_ptr<PlayerRoster> fresh(new PlayerRoster(roster));
   RosterSaveTail tail;
+  tail.journal.roster = std::make_unique<RosterBlocks>();
+  tail.blocks = std::make_unique<RosterBlocks>();
   {
     FileLock lock(RosterJoin(directory, kRosterLockFile));
-    fresh.reset(new PlayerRoster(RosterRead(directory, false, tail.journal, read.get(), false)));
+    RosterReadInto(directory, false, tail.journal, *fresh, read.get(), false);
     MergeRoster(base, roster, *fresh, keepSlot);
     saved = change(*fresh);
     if (saved) {
@@ -519,7 +578,7 @@ bool ChangeRosterInPlace(const std::string& directory, PlayerRoster& base, Playe
   if (saved) {
     base = roster;
   } else {
-    fresh.reset(new PlayerRoster(RosterDecode(*read)));
+    RosterDecode(*read, *fresh);
     base.slots.swap(fresh->slots);
   }
   return saved;

@@ -8,6 +8,8 @@
 // placed in a free slot.
 #include "shared/roster.h"
 
+#include "shared/handles.h"
+
 namespace {
 
 // The fields merged by the difference a visit made: quantities that several
@@ -53,11 +55,57 @@ void RosterApplyChanges(const PlayerSlot& loaded, const PlayerSlot& now, PlayerS
   }
 }
 
+// FindPlayerSlot on the roster being merged into, each of its players'
+// name keys cut and hashed once: a save looks up every player of the
+// visit's roster there, under the roster lock, which every node saving at
+// the same moment waits for.  Two names that find the same record hash
+// alike (the hash is of the key's capitals), so only a slot whose hash
+// matches is compared.  Found() must follow every change of the roster's
+// names.
+class RosterPlayers {
+ public:
+  explicit RosterPlayers(const PlayerRoster& roster) : roster_(roster) { Found(); }
+
+  void Found() {
+    count_ = CountPlayers(roster_);
+    for (size_t i = 0; i < static_cast<size_t>(count_); ++i) {
+      const PlayerSlot& s = roster_.slots[i];
+      first_[i] = tesk::NameKeyPart(s.names[static_cast<size_t>(NameField::FirstName)]);
+      last_[i] = tesk::NameKeyPart(s.names[static_cast<size_t>(NameField::LastName)]);
+      hash_[i] = KeyHash(first_[i], last_[i]);
+    }
+  }
+
+  int Find(std::string_view firstName, std::string_view lastName) const {
+    const std::string_view first = tesk::NameKeyPart(firstName), last = tesk::NameKeyPart(lastName);
+    const uint64_t hash = KeyHash(first, last);
+    for (size_t i = 0; i < static_cast<size_t>(count_); ++i)
+      if (hash_[i] == hash && tesk::SameNameKey(first_[i], first) && tesk::SameNameKey(last_[i], last))
+        return static_cast<int>(i) + 1;
+    return 0;
+  }
+
+ private:
+  static uint64_t KeyHash(std::string_view first, std::string_view last) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    auto add = [&h](char c) { h = (h ^ static_cast<uint8_t>(tesk::NameKeyUpper(c))) * 0x100000001B3ull; };
+    for (char c : first) add(c);
+    h = (h ^ 0x100u) * 0x100000001B3ull;   // between the two parts: no byte's value
+    for (char c : last) add(c);
+    return h;
+  }
+
+  const PlayerRoster& roster_;
+  int count_ = 0;
+  std::array<std::string_view, kSlotCount> first_{}, last_{};
+  std::array<uint64_t, kSlotCount> hash_{};
+};
+
 // A whole slot placed on disk by its new values.
-int RosterPlace(PlayerRoster& disk, const PlayerSlot& now) {
+int RosterPlace(PlayerRoster& disk, const RosterPlayers& players, const PlayerSlot& now) {
   const auto& first = now.names[static_cast<size_t>(NameField::FirstName)];
   const auto& last = now.names[static_cast<size_t>(NameField::LastName)];
-  int d = FindPlayerSlot(disk, first, last);
+  int d = players.Find(first, last);
   if (d == 0) d = FreeSlotForNewPlayer(disk);
   if (d == 0) return 0;
   SlotOf(disk, d) = now;
@@ -81,22 +129,29 @@ bool MergedByDifference(Purse field) {
 
 MergeResult MergeRoster(const PlayerRoster& loaded, const PlayerRoster& now, PlayerRoster& disk, int keepSlot) {
   MergeResult result;
+  RosterPlayers players(disk);
   for (int i = 1; i <= kSlotCount; ++i) {
     const PlayerSlot& n = SlotOf(now, i);
     if (SlotIsFree(n)) continue;
     const PlayerSlot& b = SlotOf(loaded, i);
     int d = 0;
     if (!SlotIsFree(b) && SamePlayer(b, n)) {
-      d = FindPlayerSlot(disk, n.names[static_cast<size_t>(NameField::FirstName)],
-                         n.names[static_cast<size_t>(NameField::LastName)]);
+      d = players.Find(n.names[static_cast<size_t>(NameField::FirstName)],
+                       n.names[static_cast<size_t>(NameField::LastName)]);
       if (d != 0) {
-        RosterApplyChanges(b, n, SlotOf(disk, d));
+        // A slot the visit left as loaded has nothing to apply.
+        if (!(n == b)) {
+          RosterApplyChanges(b, n, SlotOf(disk, d));
+          players.Found();
+        }
       } else if (i == keepSlot) {
         // Purged on another node while playing here: the caller comes back.
-        d = RosterPlace(disk, n);
+        d = RosterPlace(disk, players, n);
+        players.Found();
       }
     } else {
-      d = RosterPlace(disk, n);
+      d = RosterPlace(disk, players, n);
+      players.Found();
     }
     result.slotMap[static_cast<size_t>(i)] = d;
   }

@@ -120,6 +120,63 @@ TEST_F(RosterMerge, ACallerPurgedElsewhereMeanwhileComesBack) {
   EXPECT_EQ(a.v().slot, 2);
 }
 
+// The merge finds each of the visit's players on disk as FindPlayerSlot
+// does: by the name key (case and trailing blanks aside), the first match
+// of a name that is there twice; and a player the merge has just placed is
+// found by the slots after his.
+TEST(RosterMergeLookup, FindsEachPlayerOnDiskAsFindPlayerSlotDoes) {
+  struct Case {
+    const char* rule;
+    std::vector<std::pair<const char*, const char*>> disk;   // slots 1, 2, ...
+    const char* first;
+    const char* last;
+    int found;   // where the visit's player went, 0 nowhere
+  } cases[] = {
+      {"moved to another slot", {{"Jack", "Smith"}, {"Ann", "Smith"}}, "Ann", "Smith", 2},
+      {"in other case on disk", {{"Jack", "Smith"}, {"aNN", "SMITH"}}, "Ann", "Smith", 2},
+      {"with blanks after it on disk", {{"Ann  ", "Smith   "}}, "Ann", "Smith", 1},
+      {"a first name like another's but longer", {{"Annie", "Smith"}, {"Ann", "Smith"}}, "Ann", "Smith", 2},
+      {"the last name another's", {{"Ann", "Smithe"}, {"Ann", "Smith"}}, "Ann", "Smith", 2},
+      {"there twice: the first", {{"Jack", "Smith"}, {"Ann", "Smith"}, {"ann", "smith"}}, "Ann", "Smith", 2},
+      {"purged: not found", {{"Jack", "Smith"}}, "Ann", "Smith", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    PlayerRoster loaded = BlankRoster();
+    datatest::AddPlayer(loaded, 1, "Ann", "Smith");
+    PlayerRoster now = loaded;
+    AddPurse(now, 1, Purse::Gold, 250);
+    PlayerRoster disk = BlankRoster();
+    int slot = 1;
+    for (const auto& [first, last] : c.disk) datatest::AddPlayer(disk, slot++, first, last);
+    const PlayerRoster before = disk;
+    ASSERT_EQ(FindPlayerSlot(disk, c.first, c.last), c.found);
+    const MergeResult result = MergeRoster(loaded, now, disk, 0);
+    EXPECT_EQ(result.slotMap[1], c.found);
+    for (int i = 1; i <= kSlotCount; ++i)
+      EXPECT_EQ(GetPurse(disk, i, Purse::Gold), GetPurse(before, i, Purse::Gold) + (i == c.found ? 250 : 0))
+          << "slot " << i;
+  }
+
+  // A slot whose names the visit changed is placed as a new player; a
+  // later slot of the visit under the same names finds that one, just
+  // placed, instead of taking another free slot.
+  PlayerRoster loaded = BlankRoster();
+  datatest::AddPlayer(loaded, 1, "Ann", "Smith");
+  datatest::AddPlayer(loaded, 2, "Jack", "Smith");
+  PlayerRoster now = loaded;
+  SetPaddedName(now, 1, NameField::FirstName, "Anne");
+  datatest::AddPlayer(now, 3, "ANNE", "Smith");
+  PlayerRoster disk = loaded;
+  const MergeResult result = MergeRoster(loaded, now, disk, 0);
+  EXPECT_EQ(result.slotMap[1], 3);
+  EXPECT_EQ(result.slotMap[2], 2);
+  EXPECT_EQ(result.slotMap[3], 3);
+  EXPECT_EQ(CountPlayers(disk), 3);
+  EXPECT_EQ(GetName(disk, 3, NameField::FirstName), GetName(now, 3, NameField::FirstName));
+  EXPECT_EQ(SlotOf(disk, 2), SlotOf(loaded, 2));
+}
+
 TEST_F(RosterMerge, APurgeUnderTheLockMovesTheCallersSlot) {
   b.v().slot = 3;   // Jack
   WithRosterLock(b.v(), [](PlayerRoster& r) { RemovePlayer(".", r, 1); });

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <fstream>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -276,8 +278,12 @@ TEST_F(RosterRecovery, AnIncompleteSetIsDeletedAndTheOldRosterKept) {
 // its roster 24 bytes into it.
 class RosterJournal : public GameDirTest {
  protected:
-  static constexpr off_t kNewest = 0, kDone = 16;
-  static off_t RosterAt(uint64_t save) { return static_cast<off_t>(4096 + save % 8 * 28672 + 24); }
+  static constexpr off_t kNewest = 0, kDone = 16, kLayout = 24;
+  static constexpr off_t kSlotBytes = 28672;
+  // A save's roster in a journal of 64 slots, or of the older layout's 8.
+  static off_t RosterAt(uint64_t save, uint64_t slots = 64) {
+    return static_cast<off_t>(4096 + save % slots * kSlotBytes + 24);
+  }
 
   uint64_t Mark(off_t at) {
     uint64_t v = 0;
@@ -386,13 +392,149 @@ TEST_F(RosterJournal, ASlotNotMarkedAsTheNewestIsNotLookedAt) {
 
 TEST_F(RosterJournal, ManySavesTakeTheSlotsInTurnAndTheLastReadsBack) {
   PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann"});
-  for (int i = 1; i <= 20; ++i) {
+  for (int i = 1; i <= 150; ++i) {
     SetPurse(r, 1, Purse::Gold, i * 1000);
     WriteRosterFiles(dir(), r);
   }
   EXPECT_EQ(LoadRoster(dir()), r);
   EXPECT_EQ(Mark(kDone), Mark(kNewest));
-  EXPECT_LE(datatest::fs::file_size(path("players.jnl")), static_cast<uintmax_t>(4096 + 8 * 28672));
+  EXPECT_EQ(Mark(kLayout), uint64_t{64} << 32 | 0x534A5747);   // 64 slots, "GWJS"
+  EXPECT_LE(datatest::fs::file_size(path("players.jnl")), static_cast<uintmax_t>(4096 + 64 * kSlotBytes));
+}
+
+// A journal of the older layout (8 slots, no layout word), as the doors
+// before the 64 slots leave it: saves 5 to 12 in slots 5, 6, 7, 0, ... 4.
+// Its pending save is found in its own slot and finished; cut short, the
+// save before it stands; a save while one is pending keeps the layout; and
+// the first save once nothing is pending gives the journal the new layout,
+// without losing a save either way.
+TEST_F(RosterJournal, AJournalOfTheOlderLayoutIsReadAndRecoveredAndThenTakesTheNew) {
+  for (const bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "its newest save cut short" : "its newest save whole");
+    PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+    std::vector<PlayerRoster> saved(13);
+    std::vector<std::array<std::string, 3>> bytes(13);
+    for (uint64_t n = Mark(kNewest) + 1; n <= 12; ++n) {
+      SetPurse(r, 1, Purse::Gold, static_cast<int64_t>(n) * 100);
+      WriteRosterFiles(dir(), r);
+      ASSERT_EQ(Mark(kNewest), n);
+      saved[n] = r;
+      bytes[n] = RosterBytes(dir());
+    }
+    // The same saves laid out in 8 slots.
+    const std::string now = ReadAll(path("players.jnl"));
+    std::string old = now.substr(0, 4096 + 8 * kSlotBytes);
+    std::fill_n(old.begin() + kLayout, 8, '\0');
+    for (uint64_t n = 5; n <= 12; ++n)
+      old.replace(4096 + n % 8 * kSlotBytes, kSlotBytes, now.substr(4096 + n * kSlotBytes, kSlotBytes));
+    WriteAll(path("players.jnl"), old);
+    SetMark(kDone, 11);   // save 12 never reached the files
+    PutBack(bytes[11]);
+    if (cutShort) Damage(RosterAt(12, 8) + 3000);
+
+    const uint64_t stands = cutShort ? 11 : 12;
+    if (!cutShort) {
+      // A save while save 12 is pending keeps the older layout, so that a
+      // crash that cuts it short still finds save 12 in its slot.
+      const std::string before = ReadAll(path("players.jnl"));
+      WriteRosterFiles(dir(), saved[12]);
+      EXPECT_EQ(Mark(kLayout), 0u);
+      SetMark(kDone, 11);
+      PutBack(bytes[11]);
+      Damage(RosterAt(13, Mark(kLayout) == 0 ? 8 : 64) + 3000);
+      EXPECT_EQ(LoadRoster(dir()), saved[12]);
+      WriteAll(path("players.jnl"), before);
+      PutBack(bytes[11]);
+    }
+    EXPECT_EQ(LoadRoster(dir()), saved[stands]);
+    EXPECT_EQ(RosterBytes(dir()), bytes[stands]);
+    EXPECT_EQ(Mark(kLayout), 0u);   // a load leaves the layout as it is
+
+    // The next save: numbered after the one that stands, in the new layout.
+    SetPurse(r, 2, Purse::Gold, 4444);
+    PlayerRoster next = saved[stands];
+    SetPurse(next, 2, Purse::Gold, 4444);
+    WriteRosterFiles(dir(), next);
+    EXPECT_EQ(Mark(kNewest), stands + 1);
+    EXPECT_EQ(Mark(kLayout), uint64_t{64} << 32 | 0x534A5747);
+    // Its files not written (a crash after the journal's flush): the load
+    // finds it in its slot of the new layout.
+    SetMark(kDone, stands);
+    PutBack(bytes[stands]);
+    EXPECT_EQ(LoadRoster(dir()), next);
+    EXPECT_EQ(Mark(kDone), stands + 1);
+    ::unlink(path("players.jnl").c_str());
+  }
+}
+
+// A look at the roster (the bulletins') while a save is on its way into
+// the three files sees that save, and leaves the files to it: it writes
+// nothing, and the next load finishes them as before.
+TEST_F(RosterJournal, ALookTakesAPendingSaveFromTheJournalAndLeavesTheFiles) {
+  SaveOverOld();
+  PutBack(oldBytes);
+  EXPECT_EQ(ReadRosterFilesForLook(dir()), next);
+  EXPECT_EQ(RosterBytes(dir()), oldBytes);
+  EXPECT_EQ(Mark(kDone), save - 1);
+  EXPECT_EQ(LoadRoster(dir()), next);
+  EXPECT_EQ(RosterBytes(dir()), nextBytes);
+  EXPECT_EQ(Mark(kDone), save);
+}
+
+// Once its journal is flushed, a save only tries the roster lock to write
+// the three files.  Another node takes the lock the moment this save's
+// hold lets it go (it waits for it from inside the hold).  Holding it
+// without saving, longer than the save tries it, it leaves the files to
+// this save, which writes them once the lock is free; saving a later
+// roster while this save tries, it overtakes this save, which then ends
+// without waiting for the lock (the holder keeps it until this save has
+// returned, or gives up after five seconds).
+TEST_F(RosterJournal, ASaveWhoseFilesLockIsHeldWritesThemOrLeavesThemToTheLaterSave) {
+  for (const bool holderSaves : {false, true}) {
+    SCOPED_TRACE(holderSaves ? "the holder saves a later roster" : "the holder only holds the lock");
+    PlayerRoster base = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
+    PlayerRoster now = base;
+    SetPurse(now, 1, Purse::Gold, 4321);
+    PlayerRoster later = base;
+    SetPurse(later, 2, Purse::Gold, 8765);
+    // The holder is forked before the save, so that it shares none of the
+    // save's open files (a lock's among them).
+    int go[2], released[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(released), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      ::close(go[1]);
+      ::close(released[1]);
+      char c;
+      if (::read(go[0], &c, 1) != 1) ::_exit(2);
+      FileLock lock(path(kRosterLockFile));
+      if (!holderSaves) {
+        ::usleep(100000);   // longer than the save tries the lock
+        ::_exit(0);
+      }
+      ::usleep(2000);   // the save is trying the lock by now
+      WriteRosterFiles(dir(), later);
+      pollfd p{released[0], POLLIN, 0};
+      ::_exit(::poll(&p, 1, 5000) == 1 ? 0 : 1);
+    }
+    ::close(go[0]);
+    ::close(released[0]);
+    EXPECT_TRUE(ChangeRosterInPlace(dir(), base, now, 1, [&](PlayerRoster&) {
+      EXPECT_EQ(::write(go[1], "g", 1), 1);
+      ::usleep(20000);   // the holder is waiting for the lock by now
+      return true;
+    }));
+    ::close(released[1]);   // this save has returned
+    ::close(go[1]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save waited for the holder's lock";
+    // The files hold the newest save before any load could finish them.
+    EXPECT_EQ(Mark(kDone), Mark(kNewest));
+    EXPECT_EQ(LoadRoster(dir()), holderSaves ? later : now);
+    ::unlink(path("players.jnl").c_str());
+  }
 }
 
 TEST_F(RosterJournal, AnotherUsersJournalAndFilesAreReplacedWholeBySave) {
