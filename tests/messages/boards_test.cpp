@@ -102,8 +102,12 @@ TEST(Boards, TheLogOnsReadOfTheDirectoryFindsABoardInAnyCaseAndLooksAtALinkItsel
     }
     LoadBoards(rig.v(), ReadGameDirectoryNames());
     EXPECT_TRUE(rig.dir.Has(c.made));
-    if (!c.link) EXPECT_EQ(ReadFile("net.txt"), "Mark\r\nahoy\r\n");
-    if (c.notMade) EXPECT_FALSE(rig.dir.Has(c.notMade));
+    if (!c.link) {
+      EXPECT_EQ(ReadFile("net.txt"), "Mark\r\nahoy\r\n");
+    }
+    if (c.notMade) {
+      EXPECT_FALSE(rig.dir.Has(c.notMade));
+    }
     EXPECT_TRUE(rig.dir.Has("CHURCH.TXT")) << "the missing ones are made";
   }
 }
