@@ -51,7 +51,7 @@ void RosterDecode(const RosterBlocks& b, PlayerRoster& into);
 
 // The marks at the start of the journal (rosterjournal.cpp says what each
 // means): little-endian 64-bit words at these offsets.
-inline constexpr size_t kMarkNewest = 0, kMarkDurable = 8, kMarkDone = 16, kMarkLayout = 24;
+inline constexpr size_t kMarkNewest = 0, kMarkDurable = 8, kMarkDone = 16;
 
 // The journal as one lock hold sees it.
 struct RosterJournal {
@@ -61,7 +61,6 @@ struct RosterJournal {
   uint64_t newest = 0;       // the newest whole save, 0: none
   uint64_t durable = 0;      // the marks as read
   uint64_t done = 0;
-  uint64_t slots = 0;        // the journal's slot count, from its layout word
   std::unique_ptr<RosterBlocks> roster;   // the newest save's roster, once read and checked
   std::array<std::string, 3> files;       // the three files as this hold found them
   bool found = false;                     // all three found there

@@ -36,8 +36,8 @@ namespace {
 
 using tesk::kRosterJournal;
 
-// "players.jnl": a 4 KiB block of marks, then the journal's slots; save
-// number n goes into slot n mod the slot count, each slot on a 4 KiB
+// "players.jnl": a 4 KiB block of marks, then kJournalSlots slots; save
+// number n goes into slot n mod kJournalSlots, each slot on a 4 KiB
 // boundary of its own so that a write of one never touches another's
 // sectors.  A slot is a header (magic, length, save number, check sum) and
 // the three blocks.  The marks, little-endian 64-bit words at the start of
@@ -49,32 +49,14 @@ using tesk::kRosterJournal;
 //            too); behind the truth at worst.
 //   done     a save the three files hold on the disk, flushed; behind the
 //            truth at worst.
-//   layout   the slot count, with a magic word: kJournalSlots.  Zero (a
-//            journal the doors before it wrote, which had no such word)
-//            is kOldJournalSlots; so is any other value.
 // A file that is short or missing reads as zeros: no save, nothing pending.
-//
-// The slot count is the number of saves that may be written and not yet
-// flushed before a save must flush the journal inside the roster lock (see
-// JournalWrite): with 50 nodes quitting at once and a disk that other work
-// keeps busy, 8 slots were used up in about a millisecond, and the save
-// that found them so flushed while all the others waited (up to 14 ms on
-// the benchmark's machine).  A journal of the older layout keeps it until
-// nothing in it is pending (the three files hold its newest save); the
-// next save then gives it the new layout, its slots laid out as before
-// (the same offsets, the save number in each header), so that nothing
-// older is ever looked for in a slot of the new count.
-constexpr uint64_t kOldJournalSlots = 8;
-constexpr uint64_t kJournalSlots = 64;
-constexpr uint64_t kJournalLayoutMagic = 0x534A5747;   // "GWJS", the low half of the layout word
+constexpr int kJournalSlots = 8;
 constexpr size_t kJournalRoster = kNamesFileBytes + kStatsFileBytes + kPurseFileBytes;
 constexpr size_t kJournalHeader = 24;
 constexpr size_t kJournalSlotBytes = (kJournalHeader + kJournalRoster + 4095) / 4096 * 4096;
 constexpr uint32_t kJournalMagic = 0x314A5747;   // "GWJ1"
 
-constexpr size_t JournalSlotAt(const RosterJournal& j, uint64_t save) {
-  return 4096 + save % j.slots * kJournalSlotBytes;
-}
+constexpr size_t JournalSlotAt(uint64_t save) { return 4096 + save % kJournalSlots * kJournalSlotBytes; }
 
 uint64_t JournalGet(const uint8_t* p, int bytes) {
   uint64_t v = 0;
@@ -113,7 +95,7 @@ uint64_t JournalCheck(uint64_t save, const RosterBlocks& b) {
 // checked, and left in j.roster.
 bool JournalHolds(RosterJournal& j, uint64_t save) {
   uint8_t h[kJournalHeader];
-  if (::pread(j.fd, h, sizeof h, static_cast<off_t>(JournalSlotAt(j, save))) != static_cast<ssize_t>(sizeof h) ||
+  if (::pread(j.fd, h, sizeof h, static_cast<off_t>(JournalSlotAt(save))) != static_cast<ssize_t>(sizeof h) ||
       JournalGet(h, 4) != kJournalMagic || JournalGet(h + 4, 4) != kJournalRoster || JournalGet(h + 8, 8) != save)
     return false;
   if (save == j.done) return true;
@@ -121,7 +103,7 @@ bool JournalHolds(RosterJournal& j, uint64_t save) {
   iovec io[3];
   for (size_t k = 0; k < 3; ++k) io[k] = {j.roster->block(k), kRosterFiles[k].size};
   ssize_t n;
-  do n = ::preadv(j.fd, io, 3, static_cast<off_t>(JournalSlotAt(j, save) + kJournalHeader));
+  do n = ::preadv(j.fd, io, 3, static_cast<off_t>(JournalSlotAt(save) + kJournalHeader));
   while (n < 0 && errno == EINTR);
   return n == static_cast<ssize_t>(kJournalRoster) && JournalCheck(save, *j.roster) == JournalGet(h + 16, 8);
 }
@@ -143,7 +125,6 @@ void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
   const std::string path = RosterJoin(dir, kRosterJournal);
   j.Close();
   j.newest = j.durable = j.done = 0;
-  j.slots = kOldJournalSlots;
   // One open when the journal is a plain file (OpenForWriting looks at
   // where a link leads only when the name is one).
   j.fd = OpenForWriting(path, O_RDWR);
@@ -161,11 +142,9 @@ void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
   }
   if (j.fd < 0 && (errno != ENOENT || create)) FileError(errno, FileOp::Read, "open " + path);
   if (j.fd < 0) return;
-  uint8_t marks[32] = {};
+  uint8_t marks[24] = {};
   if (::pread(j.fd, marks, sizeof marks, 0) < 0) FileError(errno, FileOp::Read, "read " + path);
   const uint64_t hint = JournalGet(marks + kMarkNewest, 8);
-  j.slots = JournalGet(marks + kMarkLayout, 8) == (kJournalSlots << 32 | kJournalLayoutMagic) ? kJournalSlots
-                                                                                               : kOldJournalSlots;
   j.durable = JournalGet(marks + kMarkDurable, 8);
   j.done = JournalGet(marks + kMarkDone, 8);
   // Both are set only to saves the newest mark already covers on the disk;
@@ -182,10 +161,10 @@ void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
   // then the newest whole one before it stands.  The mark on the disk is
   // at least the newest save whose flush returned, and that save's slot is
   // not reused before a later one is flushed (JournalWrite), so it is
-  // among the journal's slot count looked at.  A slot beyond the mark may hold a
+  // among the kJournalSlots looked at.  A slot beyond the mark may hold a
   // save that never finished its flush, or one left from before an earlier
   // crash: neither is looked at.
-  for (uint64_t save = hint; save > 0 && save + j.slots > hint; --save) {
+  for (uint64_t save = hint; save > 0 && save + kJournalSlots > hint; --save) {
     if (!JournalHolds(j, save)) continue;
     j.newest = save;   // pending: its roster is in j.roster
     break;
@@ -194,17 +173,13 @@ void JournalOpen(const std::string& dir, RosterJournal& j, bool create) {
 
 // Puts the roster into the journal as the next save, unflushed (the
 // caller flushes it once the lock is let go).  The slot it takes held the
-// save a slot count before, which may go only when a later save is on the
+// save kJournalSlots before, which may go only when a later save is on the
 // disk or the three files hold it: otherwise a crash while it is being
 // overwritten could leave no whole copy of the newest flushed save.  When
 // neither is known, the journal is flushed first, which takes every
 // waiting save to the disk at once.  The newest mark, written last, is what
 // a later hold (and a load after a crash) goes by: a save whose mark was
 // never written is not looked at, and its slot is simply taken again.
-// A journal of the older layout with nothing pending gets the new one
-// first: its layout word is written before the save's slot and newest mark
-// (a crash between them leaves the newest save the files hold, and nothing
-// pending, in either layout), and goes to the disk with the save's flush.
 // Returns the save's number.
 uint64_t JournalWrite(const std::string& dir, RosterJournal& j, const RosterBlocks& blocks) {
   const uint64_t save = j.newest + 1;
@@ -217,11 +192,11 @@ uint64_t JournalWrite(const std::string& dir, RosterJournal& j, const RosterBloc
   if (!j.writable) {
     // Another user's journal that this one may not write: replaced whole,
     // the other slots kept as they were, and flushed at once.
-    std::string image(4096 + j.slots * kJournalSlotBytes, '\0');
+    std::string image(4096 + kJournalSlots * kJournalSlotBytes, '\0');
     if (::pread(j.fd, image.data(), image.size(), 0) < 0) FileError(errno, FileOp::Read, "read " + path);
     JournalPut(reinterpret_cast<uint8_t*>(image.data()) + kMarkNewest, save, 8);
     JournalPut(reinterpret_cast<uint8_t*>(image.data()) + kMarkDurable, save, 8);
-    size_t at = JournalSlotAt(j, save);
+    size_t at = JournalSlotAt(save);
     std::memcpy(image.data() + at, header, kJournalHeader);
     at += kJournalHeader;
     for (size_t k = 0; k < 3; ++k) {
@@ -236,14 +211,7 @@ uint64_t JournalWrite(const std::string& dir, RosterJournal& j, const RosterBloc
     j.newest = j.durable = save;
     return save;
   }
-  if (j.slots != kJournalSlots && j.newest == j.done) {
-    uint8_t word[8];
-    JournalPut(word, kJournalSlots << 32 | kJournalLayoutMagic, 8);
-    if (int err = WriteAllAt(j.fd, JournalBytes(word, sizeof word), kMarkLayout))
-      FileError(err, FileOp::Write, "write " + path);
-    j.slots = kJournalSlots;
-  }
-  if (save > j.slots && j.durable + j.slots <= save && j.done + j.slots < save) {
+  if (save > kJournalSlots && j.durable + kJournalSlots <= save && j.done + kJournalSlots < save) {
     if (::fdatasync(j.fd) != 0) FileError(errno, FileOp::Write, "flush " + path);
     j.durable = save - 1;
     JournalMark(j, kMarkDurable, j.durable);
@@ -252,7 +220,7 @@ uint64_t JournalWrite(const std::string& dir, RosterJournal& j, const RosterBloc
   io[0] = {header, kJournalHeader};
   for (size_t k = 0; k < 3; ++k) io[k + 1] = {const_cast<uint8_t*>(blocks.block(k)), kRosterFiles[k].size};
   ssize_t n;
-  do n = ::pwritev(j.fd, io, 4, static_cast<off_t>(JournalSlotAt(j, save)));
+  do n = ::pwritev(j.fd, io, 4, static_cast<off_t>(JournalSlotAt(save)));
   while (n < 0 && errno == EINTR);
   if (n != static_cast<ssize_t>(kJournalHeader + kJournalRoster))
     FileError(n < 0 ? errno : ENOSPC, FileOp::Write, "write " + path);

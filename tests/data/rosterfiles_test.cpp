@@ -278,12 +278,8 @@ TEST_F(RosterRecovery, AnIncompleteSetIsDeletedAndTheOldRosterKept) {
 // its roster 24 bytes into it.
 class RosterJournal : public GameDirTest {
  protected:
-  static constexpr off_t kNewest = 0, kDone = 16, kLayout = 24;
-  static constexpr off_t kSlotBytes = 28672;
-  // A save's roster in a journal of 64 slots, or of the older layout's 8.
-  static off_t RosterAt(uint64_t save, uint64_t slots = 64) {
-    return static_cast<off_t>(4096 + save % slots * kSlotBytes + 24);
-  }
+  static constexpr off_t kNewest = 0, kDone = 16;
+  static off_t RosterAt(uint64_t save) { return static_cast<off_t>(4096 + save % 8 * 28672 + 24); }
 
   uint64_t Mark(off_t at) {
     uint64_t v = 0;
@@ -392,79 +388,13 @@ TEST_F(RosterJournal, ASlotNotMarkedAsTheNewestIsNotLookedAt) {
 
 TEST_F(RosterJournal, ManySavesTakeTheSlotsInTurnAndTheLastReadsBack) {
   PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann"});
-  for (int i = 1; i <= 150; ++i) {
+  for (int i = 1; i <= 20; ++i) {
     SetPurse(r, 1, Purse::Gold, i * 1000);
     WriteRosterFiles(dir(), r);
   }
   EXPECT_EQ(LoadRoster(dir()), r);
   EXPECT_EQ(Mark(kDone), Mark(kNewest));
-  EXPECT_EQ(Mark(kLayout), uint64_t{64} << 32 | 0x534A5747);   // 64 slots, "GWJS"
-  EXPECT_LE(datatest::fs::file_size(path("players.jnl")), static_cast<uintmax_t>(4096 + 64 * kSlotBytes));
-}
-
-// A journal of the older layout (8 slots, no layout word), as the doors
-// before the 64 slots leave it: saves 5 to 12 in slots 5, 6, 7, 0, ... 4.
-// Its pending save is found in its own slot and finished; cut short, the
-// save before it stands; a save while one is pending keeps the layout; and
-// the first save once nothing is pending gives the journal the new layout,
-// without losing a save either way.
-TEST_F(RosterJournal, AJournalOfTheOlderLayoutIsReadAndRecoveredAndThenTakesTheNew) {
-  for (const bool cutShort : {false, true}) {
-    SCOPED_TRACE(cutShort ? "its newest save cut short" : "its newest save whole");
-    PlayerRoster r = datatest::WriteRosterWith(dir(), {"Ann", "Mary"});
-    std::vector<PlayerRoster> saved(13);
-    std::vector<std::array<std::string, 3>> bytes(13);
-    for (uint64_t n = Mark(kNewest) + 1; n <= 12; ++n) {
-      SetPurse(r, 1, Purse::Gold, static_cast<int64_t>(n) * 100);
-      WriteRosterFiles(dir(), r);
-      ASSERT_EQ(Mark(kNewest), n);
-      saved[n] = r;
-      bytes[n] = RosterBytes(dir());
-    }
-    // The same saves laid out in 8 slots.
-    const std::string now = ReadAll(path("players.jnl"));
-    std::string old = now.substr(0, 4096 + 8 * kSlotBytes);
-    std::fill_n(old.begin() + kLayout, 8, '\0');
-    for (uint64_t n = 5; n <= 12; ++n)
-      old.replace(4096 + n % 8 * kSlotBytes, kSlotBytes, now.substr(4096 + n * kSlotBytes, kSlotBytes));
-    WriteAll(path("players.jnl"), old);
-    SetMark(kDone, 11);   // save 12 never reached the files
-    PutBack(bytes[11]);
-    if (cutShort) Damage(RosterAt(12, 8) + 3000);
-
-    const uint64_t stands = cutShort ? 11 : 12;
-    if (!cutShort) {
-      // A save while save 12 is pending keeps the older layout, so that a
-      // crash that cuts it short still finds save 12 in its slot.
-      const std::string before = ReadAll(path("players.jnl"));
-      WriteRosterFiles(dir(), saved[12]);
-      EXPECT_EQ(Mark(kLayout), 0u);
-      SetMark(kDone, 11);
-      PutBack(bytes[11]);
-      Damage(RosterAt(13, Mark(kLayout) == 0 ? 8 : 64) + 3000);
-      EXPECT_EQ(LoadRoster(dir()), saved[12]);
-      WriteAll(path("players.jnl"), before);
-      PutBack(bytes[11]);
-    }
-    EXPECT_EQ(LoadRoster(dir()), saved[stands]);
-    EXPECT_EQ(RosterBytes(dir()), bytes[stands]);
-    EXPECT_EQ(Mark(kLayout), 0u);   // a load leaves the layout as it is
-
-    // The next save: numbered after the one that stands, in the new layout.
-    SetPurse(r, 2, Purse::Gold, 4444);
-    PlayerRoster next = saved[stands];
-    SetPurse(next, 2, Purse::Gold, 4444);
-    WriteRosterFiles(dir(), next);
-    EXPECT_EQ(Mark(kNewest), stands + 1);
-    EXPECT_EQ(Mark(kLayout), uint64_t{64} << 32 | 0x534A5747);
-    // Its files not written (a crash after the journal's flush): the load
-    // finds it in its slot of the new layout.
-    SetMark(kDone, stands);
-    PutBack(bytes[stands]);
-    EXPECT_EQ(LoadRoster(dir()), next);
-    EXPECT_EQ(Mark(kDone), stands + 1);
-    ::unlink(path("players.jnl").c_str());
-  }
+  EXPECT_LE(datatest::fs::file_size(path("players.jnl")), static_cast<uintmax_t>(4096 + 8 * 28672));
 }
 
 // A look at the roster (the bulletins') while a save is on its way into
