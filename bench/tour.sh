@@ -32,13 +32,7 @@ esac
 
 scripts/deps.sh build
 bench_configure
-cmake --build "$build" --target thetesk teskroster -j"$jobs" >/dev/null
-mkdir -p "$build/bench"
-g++ -std=c++20 -O2 -Wall -Wextra -I"$repo" "$repo/bench/tourbench.cpp" \
-  "$build/shared/libteskroster.a" "$build/doorkit/libdoorkit.a" "$build/shared/libteskshared.a" \
-  -o "$build/bench/tourbench"
-g++ -std=c++20 -Os -static -Wall -Wextra "$repo/bench/hellodoor.cpp" -o "$build/bench/hellodoor"
-g++ -std=c++20 -Os -static -Wall -Wextra "$repo/bench/spawn.cpp" -o "$build/bench/spawn"
+bench_build_tour
 
 doors=("this=$build/thetesk")
 if [ "${SIZEONLY:-}" = 1 ]; then
