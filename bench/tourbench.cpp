@@ -35,6 +35,8 @@
 //                       rusage, as SPAWN reports it);
 //           map key     (map walk − log-on) / 800, paired round by round;
 //           tour key    (tour − log-on) / the tour's keys;
+//                       both keys' CPU is user and system time together
+//                       (the kernel samples their split at its ticks);
 //           B/screen    bytes the door wrote / its clear-screens;
 //           peak KiB    the run's ru_maxrss (the kernel's counters are
 //                       approximate at this size: figures move in steps of
@@ -371,7 +373,6 @@ std::string KeysOf(const Step (&steps)[N]) {
 
 struct Figures {
   double cpuUs = 0;    // user + system
-  double userUs = 0;
   long maxRss = 0;     // KiB
   size_t bytes = 0;
   int screens = 0;
@@ -405,7 +406,6 @@ Figures RunDoor(const std::string& spawn, const std::string& door, const std::st
   long user = 0, system = 0;
   if (!d.SpawnFigures(f.maxRss, user, system)) Fail("spawn gave no figures for " + door);
   f.cpuUs = static_cast<double>(user + system);
-  f.userUs = static_cast<double>(user);
   f.bytes = d.raw().size();
   f.screens = CountScreens(d.raw());
   return f;
@@ -432,10 +432,9 @@ struct Entry {
   std::string label, program;
   bool tour = true;
   struct Series {
-    std::vector<double> cpu, user, rss, bytesPerScreen;
+    std::vector<double> cpu, rss, bytesPerScreen;
     void Add(const Figures& f) {
       cpu.push_back(f.cpuUs);
-      user.push_back(f.userUs);
       rss.push_back(static_cast<double>(f.maxRss));
       bytesPerScreen.push_back(f.screens ? static_cast<double>(f.bytes) / f.screens : 0);
     }
@@ -471,15 +470,18 @@ int RunAll(const std::string& game, int rounds, const std::string& spawn, const 
     helloDoor.hello.Add(h);
     trueRss.push_back(static_cast<double>(t.maxRss));
   }
+  // A key's user and system time together: the kernel's split of the two
+  // is sampled at its ticks, too coarse for a walk of a few milliseconds,
+  // while their sum is exact; the log-on run saves at its quit as the walk
+  // and the tour do, so the save's flushes cancel out.
   auto perKey = [](const Entry::Series& walk, const Entry::Series& base, double keys) {
     std::vector<double> d;
-    for (size_t i = 0; i < walk.user.size() && i < base.user.size(); ++i)
-      d.push_back((walk.user[i] - base.user[i]) / keys);
+    for (size_t i = 0; i < walk.cpu.size() && i < base.cpu.size(); ++i)
+      d.push_back((walk.cpu[i] - base.cpu[i]) / keys);
     return Median(d);
   };
-  std::printf("%d rounds, medians; log-on CPU is user + system time of the door process, a key's its user\n"
-              "time (the system time of a run is mostly its save's flushes, which move with the disk),\n"
-              "peak memory its ru_maxrss\n",
+  std::printf("%d rounds, medians; CPU is user + system time of the door process (a key's: the run's\n"
+              "less the log-on's, paired round by round), peak memory its ru_maxrss\n",
               rounds);
   std::printf("%-14s %11s %11s %11s %10s %10s %9s %9s %9s\n", "door", "log-on CPU", "map key", "tour key",
               "B/screen", "B/screen", "peak KiB", "peak KiB", "peak KiB");
