@@ -4,7 +4,10 @@
 //   tourbench setup GAMEDIR
 //   tourbench run GAMEDIR ROUNDS SPAWN HELLO_DOOR LABEL=DOOR [LABEL-=DOOR ...]
 //   tourbench smaps DOOR GAMEDIR
+//   tourbench keys ROUNDS
 //
+// keys    prints the map walk's keys with ROUNDS rounds of the map (8 keys
+//         each), for timing a long walk from outside (docs/PERFORMANCE.md).
 // setup   writes into GAMEDIR (which holds THETESK.CTL for DOOR.SYS and the
 //         screen files) an explorer who can go everywhere (40,000 gold, a
 //         strong ship, an island of her own, on today already), a second
@@ -601,10 +604,16 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: tourbench setup GAMEDIR | run GAMEDIR ROUNDS SPAWN HELLO LABEL=DOOR [LABEL-=DOOR ...] |"
-                 " smaps DOOR GAMEDIR\n");
+                 " smaps DOOR GAMEDIR | keys ROUNDS\n");
     return 2;
   }
   const std::string mode = argv[1];
+  if (mode == "keys") {
+    // keys ROUNDS: the map walk's keys (the log-on, ROUNDS rounds of the
+    // map, the quit), for timing a long walk from outside.
+    const std::string keys = MapWalkKeys(std::max(1, std::atoi(argv[2])));
+    return std::fwrite(keys.data(), 1, keys.size(), stdout) == keys.size() ? 0 : 1;
+  }
   // The doors start in a copy of the game directory: every path absolute.
   for (int i = 2; i < argc; ++i) {
     if (char* full = realpath(argv[i], nullptr)) argv[i] = full;
