@@ -34,23 +34,6 @@
 
 namespace {
 
-// Below a fight's figures: "(A)ttack" and "(R)un", asked until one of them.
-char RaidsAttackOrRun(Visit& v) {
-  BlankLines(v, 2);
-  MenuRow(v, "A", "ttack", 2);
-  MenuRow(v, "R", "un", 2);
-  BlankLines(v);
-  char key = 0;
-  for (;;) {
-    WriteColouredIn(v, 2, "       Enter Choice: ");
-    key = UpperKey(v.door.WaitKey());
-    if (key == 'A' || key == 'R') break;
-    BlankLines(v);
-  }
-  BlankLines(v, 3);
-  return key;
-}
-
 // 5% of an amount, rounded half away from zero, never below 0.
 int64_t RaidsShare(int64_t amount) {
   if (amount <= 0) return 0;
@@ -169,7 +152,7 @@ int RaidIsland(Visit& v, const PlayerKey& owner) {
     WriteColouredIn(v, 6, "       Encounter: " + fortName);
     WriteColouredIn(v, 2, "  Hitpoints: ");
     WriteColouredLineIn(v, 6, LongToText(std::max(0, fortification)));
-    const char key = RaidsAttackOrRun(v);
+    const char key = AskAttackOrRun(v, 2);
     if (key == 'R') {
       if (commitDamage(false)) SendGameLetter(v, owner, GameLetter::RaidRunAway, myHandle);
       return 0;

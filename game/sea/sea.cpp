@@ -356,20 +356,7 @@ void SeaEncounter(Visit& v) {
     WriteColouredIn(v, 6, name);
     WriteColouredIn(v, 11, "  Hitpoints: ");
     WriteColouredLineIn(v, 6, LongToText(hitPoints));
-    BlankLines(v, 2);
-    MenuRow(v, "A", "ttack", 9);
-    MenuRow(v, "R", "un", 9);
-    BlankLines(v);
-
-    char key = 0;
-    for (;;) {
-      WriteColouredIn(v, 9, "       Enter Choice: ");
-      key = UpperKey(v.door.WaitKey());
-      if (key == 'A' || key == 'R') break;
-      BlankLines(v);
-    }
-    BlankLines(v, 3);
-    if (key == 'R') return;
+    if (AskAttackOrRun(v, 9) == 'R') return;
 
     const RoundResult round = ExchangeBlowsAtSea(v, record);
     WriteColouredIn(v, 2, "       You hit ");
@@ -482,6 +469,22 @@ bool SeaCarriesNoCargo(int k, int noCargoCode) {
 }
 
 }  // namespace
+
+char AskAttackOrRun(Visit& v, int colour) {
+  BlankLines(v, 2);
+  MenuRow(v, "A", "ttack", colour);
+  MenuRow(v, "R", "un", colour);
+  BlankLines(v);
+  char key = 0;
+  for (;;) {
+    WriteColouredIn(v, colour, "       Enter Choice: ");
+    key = UpperKey(v.door.WaitKey());
+    if (key == 'A' || key == 'R') break;
+    BlankLines(v);
+  }
+  BlankLines(v, 3);
+  return key;
+}
 
 void WritePlunderRows(Visit& v, std::span<const PlunderRow> rows) {
   BlankLines(v);

@@ -50,6 +50,10 @@ struct PlunderRow {
 };
 void WritePlunderRows(Visit& v, std::span<const PlunderRow> rows);
 
+// Below a fight's figures, the sea's and the raid's alike: "(A)ttack" and
+// "(R)un" in `colour`, asked until one of them; 'A' or 'R'.
+char AskAttackOrRun(Visit& v, int colour);
+
 // The sea screen: draws, reads one key and returns it upper-cased, after
 // handling three keys itself: S with no sea battle left is the storm and
 // becomes "H"; T without an island is refused and becomes "X"; L runs the
